@@ -1,0 +1,4 @@
+// tests/support/FakeClock.cpp
+#include "support/FakeClock.h"
+
+Uint32 FakeClock::now = 0;
