@@ -714,4 +714,27 @@ TEST_F(TextTest, MissingOrUndecodableImageFailsWithTexture0AndKeepsTheCells) {
     }
 }
 
+TEST_F(TextTest, GlobalInitLoadsTheGamesFont) {
+    std::ifstream image(MERVALA_SOURCE_DIR "/data/font.png", std::ios::binary);
+    std::ifstream table(MERVALA_SOURCE_DIR "/data/font.cfg", std::ios::binary);
+    dir.write("font.png", std::string(std::istreambuf_iterator<char>(image), {}));
+    dir.write("font.cfg", std::string(std::istreambuf_iterator<char>(table), {}));
+    testing::internal::CaptureStdout();
+    bool loaded = Text::GlobalInit();
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded) << log;
+    // Windows-1250: the Polish letters have cells of their own.
+    const unsigned char letters[] = {'A',  'z',  0xA5, 0xB9, 0xCA, 0xEA, 0xA3, 0xB3, 0xD1, 0xF1,
+                                     0xD3, 0xF3, 0x8C, 0x9C, 0x8F, 0x9F, 0xAF, 0xBF, 0xC6, 0xE6};
+    for (unsigned char c : letters) {
+        const Rect& r = Text::fontRects[c];
+        EXPECT_GT(r.w, 0) << (int)c;
+        EXPECT_GT(r.h, 0) << (int)c;
+        EXPECT_LE(r.x + r.w, font.imageWidth) << (int)c;
+        EXPECT_LE(r.y + r.h, font.imageHeight) << (int)c;
+    }
+    EXPECT_EQ(Text::fontRects[13].w, 0);
+    EXPECT_NE(Text::fontRects[(unsigned char)'a'].x, Text::fontRects[0xB9].x);
+}
+
 }  // namespace
