@@ -10,8 +10,15 @@ Surface Button::guiSrf LIFETIME(LIFE_BUTTON);
 Button::Button() : x(0), y(0), w(0), h(0), state(BUTTON_NORMAL), clicked(false) {}
 
 Button::Button(int x, int y, int w, int h, Point normal, Point hover, Point pressed)
-    : x(x), y(y), w(w), h(h), srcNormal(normal), srcHover(hover), srcPressed(pressed),
-      state(BUTTON_NORMAL), clicked(false) {}
+    : x(x),
+      y(y),
+      w(w),
+      h(h),
+      srcNormal(normal),
+      srcHover(hover),
+      srcPressed(pressed),
+      state(BUTTON_NORMAL),
+      clicked(false) {}
 
 void Button::Set(int x, int y, int w, int h, Point normal, Point hover, Point pressed) {
     this->x = x;

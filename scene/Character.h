@@ -32,7 +32,7 @@ public:
     Character(const Character&) = delete;
     Character& operator=(const Character&) = delete;
 
-    void SetTop();                      // draw above all others
+    void SetTop();                     // draw above all others
     bool clicked(int x, int y) const;  // both edges of the hit rectangle hit
     void Move();                       // one walking step, scaled by delta
 };

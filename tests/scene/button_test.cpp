@@ -42,9 +42,12 @@ const SequenceCase kSequences[] = {
     {"keys never change it",
      {Move(110, 110), Event(EVENT_KEY, 'a', 0), Event(EVENT_SPACE, 0, 0), Event(EVENT_ESCAPE, 0, 0),
       Event(EVENT_WHEEL_UP, 200, 200), Event(EVENT_WHEEL_DOWN, 200, 200)},
-     BUTTON_HOVER, 0},
-    {"keys while pressed", {Down(110, 110), Event(EVENT_KEY, 0, KEY_ENTER), Event(EVENT_WHEEL_UP, 110, 110)},
-     BUTTON_PRESSED, 0},
+     BUTTON_HOVER,
+     0},
+    {"keys while pressed",
+     {Down(110, 110), Event(EVENT_KEY, 0, KEY_ENTER), Event(EVENT_WHEEL_UP, 110, 110)},
+     BUTTON_PRESSED,
+     0},
     {"wheel inside does not hover", {Event(EVENT_WHEEL_DOWN, 110, 110)}, BUTTON_NORMAL, 0},
 };
 
@@ -146,8 +149,6 @@ TEST_F(ButtonDraw, ShowsTheCellOfItsState) {
 
 TEST_F(ButtonDraw, FadesWithTheDrawingColour) {
     Button b = MakeButton();
-    glClearColor(0, 0, 0, 1);
-    engine.Clear();
     engine.SetBlitColor(255, 255, 255, 128);
     b.Show();
     engine.SetBlitColor(255, 255, 255, 255);

@@ -37,7 +37,8 @@ protected:
         srfInfos.clear();
     }
     // A character made as the game makes one, with its log line.
-    Character* make(const char* sprite, const char* anim = "", const char* id = "c", std::string* log = nullptr) {
+    Character* make(const char* sprite, const char* anim = "", const char* id = "c",
+                    std::string* log = nullptr) {
         testing::internal::CaptureStdout();
         Character* c = new Character(id, 0, 0, sprite, anim, "talk.ini");
         fflush(stdout);
@@ -54,10 +55,9 @@ struct NameCase {
     const char* logged;
 };
 const NameCase kNames[] = {
-    {"guard", "Guard", "Guard"},
-    {"plain", "Plain", "Plain"},    // a list value without ';'
-    {"blank", "", "blank"},         // begins with ';': empty, the id stands in
-    {"nobody", "", "nobody"},       // not in the list
+    {"guard", "Guard", "Guard"}, {"plain", "Plain", "Plain"},  // a list value without ';'
+    {"blank", "", "blank"},                                    // begins with ';': empty, the id stands in
+    {"nobody", "", "nobody"},                                  // not in the list
     {"bare", "Bare", "Bare"},
 };
 
@@ -66,7 +66,8 @@ TEST_F(CharacterTest, TakesTheDisplayNameUpToTheFirstSemicolon) {
         std::string log;
         Character* ch = make(c.sprite, "stand", "anna", &log);
         EXPECT_EQ(ch->name, c.name) << c.sprite;
-        std::string line = std::string("Character: id: anna; name: ") + c.logged + "; anim: stand; file: talk.ini;\n";
+        std::string line =
+            std::string("Character: id: anna; name: ") + c.logged + "; anim: stand; file: talk.ini;\n";
         EXPECT_NE(log.find(line), std::string::npos) << c.sprite << ": " << log;
     }
 }
@@ -103,7 +104,7 @@ struct HitCase {
 };
 // The guard's pose at (400, 470): hot spot (32, 128), hit rectangle 64 by 128.
 const HitCase kGuardHits[] = {
-    {368, 342, true},  {432, 470, true},  {432, 342, true},  {368, 470, true}, {400, 400, true},
+    {368, 342, true},  {432, 470, true},  {432, 342, true},  {368, 470, true},  {400, 400, true},
     {367, 400, false}, {433, 400, false}, {400, 341, false}, {400, 471, false},
 };
 
@@ -118,8 +119,8 @@ TEST_F(CharacterTest, PlacesTheHitRectangleFromTheHotSpot) {
     Character* c = make("girl", "thirteen");  // hot spot (5, 7), hit (1, 2, 3, 4)
     c->x = 100.9f;                            // left 96.9 truncates to 96
     c->y = 100;
-    const HitCase hits[] = {{96, 95, true}, {99, 99, true}, {95, 97, false}, {100, 97, false},
-                            {97, 94, false}, {97, 100, false}};
+    const HitCase hits[] = {{96, 95, true},   {99, 99, true},  {95, 97, false},
+                            {100, 97, false}, {97, 94, false}, {97, 100, false}};
     for (const HitCase& h : hits) EXPECT_EQ(c->clicked(h.x, h.y), h.hit) << h.x << "x" << h.y;
 }
 
@@ -141,13 +142,15 @@ struct WalkCase {
     float afterX, afterY;
 };
 const WalkCase kSteps[] = {
-    {"toward the target, y after x", 0, 0, 300, 400, 100, 0.1f, 6, 400 / std::sqrt(294.f * 294 + 400 * 400) * 10},
+    {"toward the target, y after x", 0, 0, 300, 400, 100, 0.1f, 6,
+     400 / std::sqrt(294.f * 294 + 400 * 400) * 10},
     {"x snaps within one step", 99.1f, 50, 100, 50, 5, 0.01f, 100, 50},
     {"each axis snaps on its own", 95, 0, 100, 400, 100, 0.1f, 100, 10},
     {"both axes snap", 298, 397, 300, 400, 100, 0.1f, 300, 400},
     {"standing still", 10, 20, 300, 400, 0, 0.1f, 10, 20},
     {"at the target", 300, 400, 300, 400, 100, 0.1f, 300, 400},
-    {"negative speed walks away", 0, 0, 300, 400, -100, 0.1f, -6, -400 / std::sqrt(306.f * 306 + 400 * 400) * 10},
+    {"negative speed walks away", 0, 0, 300, 400, -100, 0.1f, -6,
+     -400 / std::sqrt(306.f * 306 + 400 * 400) * 10},
     {"negative speed never snaps", 99.5f, 0, 100, 0, -10, 0.1f, 98.5f, 0},
 };
 

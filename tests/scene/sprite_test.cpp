@@ -86,9 +86,9 @@ TEST_F(SpriteTable, ReadsEachPoseLineByItsNumberOfTokens) {
     for (const PoseCase& c : kPoses) {
         const Sprite::Anim& a = *pose("girl", c.name);
         const Sprite::Anim& e = c.expected;
-        int got[13] = {a.image, a.srcX, a.srcY, a.srcW, a.srcH, a.drawW, a.drawH,
+        int got[13] = {a.image,   a.srcX,    a.srcY, a.srcW, a.srcH, a.drawW, a.drawH,
                        a.anchorX, a.anchorY, a.hitX, a.hitY, a.hitW, a.hitH};
-        int want[13] = {e.image, e.srcX, e.srcY, e.srcW, e.srcH, e.drawW, e.drawH,
+        int want[13] = {e.image,   e.srcX,    e.srcY, e.srcW, e.srcH, e.drawW, e.drawH,
                         e.anchorX, e.anchorY, e.hitX, e.hitY, e.hitW, e.hitH};
         for (int i = 0; i < 13; i++) EXPECT_EQ(got[i], want[i]) << c.name << " field " << i;
     }
@@ -100,8 +100,8 @@ TEST_F(SpriteTable, KeepsPosesInTheByteOrderOfTheirNames) {
     Sprite* girl = Sprite::sprites["girl"];
     std::vector<std::string> names;
     for (Sprite::Anim* a : girl->anims) names.push_back(Sprite::getAnimName(girl, a));
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "below", "beyond", "default", "digits", "eight", "five",
-                                               "flat", "four", "fourteen", "nine", "seven", "six",
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "below", "beyond", "default", "digits", "eight",
+                                               "five", "flat", "four", "fourteen", "nine", "seven", "six",
                                                "stretched", "thirteen", "twelve", "words"}));
 }
 
@@ -147,7 +147,8 @@ TEST(SpriteFile, MissingDefinitionsGiveAnEmptyTableAndNoLine) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(s.load("girl"));
     fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Nie udalo sie otworzyc characters/characters.ini:girl\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Nie udalo sie otworzyc characters/characters.ini:girl\n");
     EXPECT_TRUE(s.anims.empty());
 }
 
@@ -199,8 +200,8 @@ protected:
         for (int y = 0; y < 160; y++)
             for (int x = 0; x < 80; x++) {
                 bool inPose = x >= 10 && x < 74 && y >= 20 && y < 148;
-                unsigned char px[4] = {(unsigned char)(inPose ? 255 : 0), 0, (unsigned char)(inPose ? 0 : 255),
-                                       255};
+                unsigned char px[4] = {(unsigned char)(inPose ? 255 : 0), 0,
+                                       (unsigned char)(inPose ? 0 : 255), 255};
                 rgba.insert(rgba.end(), px, px + 4);
             }
         WriteTga(dir.root + "/data/guard.tga", 80, 160, rgba);
