@@ -11,7 +11,7 @@ bool File::Open(const std::string& name) {
         return false;
     }
     stream.open(path, std::ios::in);
-    if (!stream.is_open()) return false;
+    if (stream.fail()) return false;
     std::streambuf* buf = stream.rdbuf();
     size = (unsigned)buf->pubseekoff(0, std::ios::end, std::ios::in);
     buf->pubseekpos(0, std::ios::in);
@@ -58,8 +58,15 @@ void File::Getline(char* buffer, int n, char delimiter) {
             if (c == stop) break;
             buffer[stored++] = (char)c;
         }
-        // A full buffer still takes the delimiter that ends the line.
-        if (stored == n - 1 && buf->sgetc() == stop) buf->sbumpc();
+        // A full buffer still takes the delimiter that ends the line, and
+        // meets the end of the file that follows it.
+        if (stored == n - 1) {
+            int after = buf->sgetc();
+            if (after == stop)
+                buf->sbumpc();
+            else if (after < 0)
+                stream.setstate(std::ios::eofbit);
+        }
     } else {
         stream.setstate(std::ios::failbit);
     }
