@@ -1,0 +1,101 @@
+// platform/File.cpp
+#include "platform/File.h"
+
+#include <filesystem>
+
+bool File::Open(const std::string& name) {
+    std::string path = "data/" + name;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        stream.setstate(std::ios::failbit);
+        return false;
+    }
+    stream.open(path, std::ios::in);
+    if (stream.fail()) return false;
+    std::streambuf* buf = stream.rdbuf();
+    size = (unsigned)buf->pubseekoff(0, std::ios::end, std::ios::in);
+    buf->pubseekpos(0, std::ios::in);
+    return true;
+}
+
+void File::Close() { stream.close(); }
+
+int File::next() {
+    std::streambuf* buf = stream.rdbuf();
+    int c = buf->sbumpc();
+    if (c == '\r' && buf->sgetc() == '\n') c = buf->sbumpc();
+    return c;
+}
+
+void File::Getline(std::string& out, char delimiter) {
+    out.clear();
+    if (!stream.good()) {
+        stream.setstate(std::ios::failbit);
+        return;
+    }
+    const int stop = (unsigned char)delimiter;
+    for (int c = next(); c != stop; c = next()) {
+        if (c < 0) {
+            stream.setstate(out.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+            return;
+        }
+        out += (char)c;
+    }
+}
+
+void File::Getline(char* buffer, int n, char delimiter) {
+    if (n <= 0) return;
+    int stored = 0;
+    if (stream.good()) {
+        const int stop = (unsigned char)delimiter;
+        std::streambuf* buf = stream.rdbuf();
+        while (stored < n - 1) {
+            int c = next();
+            if (c < 0) {
+                stream.setstate(stored ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+                break;
+            }
+            if (c == stop) break;
+            buffer[stored++] = (char)c;
+        }
+        // A full buffer still takes the delimiter that ends the line, and
+        // meets the end of the file that follows it.
+        if (stored == n - 1) {
+            int after = buf->sgetc();
+            if (after == stop)
+                buf->sbumpc();
+            else if (after < 0)
+                stream.setstate(std::ios::eofbit);
+        }
+    } else {
+        stream.setstate(std::ios::failbit);
+    }
+    buffer[stored] = 0;
+}
+
+int File::GetChar() {
+    if (!stream.good()) {
+        stream.setstate(std::ios::failbit);
+        return -1;
+    }
+    int c = next();
+    if (c < 0) stream.setstate(std::ios::eofbit | std::ios::failbit);
+    return c;
+}
+
+int File::GetInt() {
+    int value = 0;
+    if (stream >> value) return value;
+    return 0;
+}
+
+unsigned File::Tell() { return (unsigned)stream.tellg(); }
+
+void File::Seek(unsigned position) {
+    if (position == 0xFFFFFFFFu)
+        stream.seekg(0, std::ios::end);
+    else
+        stream.seekg(position, std::ios::beg);
+}
+
+bool File::Good() { return stream.good(); }
