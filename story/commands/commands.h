@@ -4,6 +4,7 @@
 // left them (token 0 is the command word), and returns true exactly when
 // its line ends the batch. Words are known only by their CRC-32 (table.cpp).
 #pragma once
+#include <string>
 
 class Parser;
 
@@ -11,6 +12,18 @@ typedef bool (*CommandHandler)(Parser& parser);
 
 // The handler of the command whose word has this CRC-32; null for any other.
 CommandHandler FindCommand(unsigned crc);
+
+// The rest of the line once the leading tokens are deleted: the line's own
+// spacing kept, up to a NUL byte if one is in it.
+std::string RemainingText(Parser& parser);
+
+// Script numbers are 32-bit and wrap on overflow instead of trapping.
+inline int WrapAdd(int a, int b) {
+    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+}
+inline int WrapSub(int a, int b) {
+    return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
+}
 
 // Text and box commands (text.cpp); none ends the batch.
 bool CmdSay(Parser& parser);

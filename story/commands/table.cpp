@@ -1,6 +1,9 @@
 // story/commands/table.cpp
 // The command table: the CRC-32 of each command word and its handler.
 // Only the value decides: a word is never compared as a string.
+#include <cstring>
+
+#include "story/Parser.h"
 #include "story/commands/commands.h"
 
 enum COMMAND_CRC : unsigned {
@@ -109,4 +112,10 @@ CommandHandler FindCommand(unsigned crc) {
         if (entry.crc == crc) return entry.handler;
     }
     return nullptr;
+}
+
+std::string RemainingText(Parser& parser) {
+    std::string rest = parser.tokens.getText();
+    rest.resize(strlen(rest.c_str()));
+    return rest;
 }
