@@ -8,7 +8,7 @@
 #include "platform/Ini.h"
 #include "platform/Lifetime.h"
 
-std::list<Character*> characters LIFETIME(LIFE_CHARACTERS);
+// `characters` is created with the rest of the game state (story/game.cpp).
 Character* selectedChar = nullptr;
 
 // The group "list" of the definitions, as read at start-up: sprite id to its
