@@ -1,0 +1,22 @@
+// story/game.h
+// The game state: the two variable stores, the scene layers, the name label,
+// the characters on stage and the scene-only view. All live for the whole
+// program; their order of creation and destruction is fixed in game.cpp.
+#pragma once
+#include <list>
+
+#include "scene/Text.h"
+#include "scene/background.h"
+#include "story/Database.h"
+
+class Character;
+
+extern Text charName;                     // the clicked character's display name
+extern Database db;                       // the story's variables and a saved game's keys
+extern Database dbGlobal;                 // values that outlive a story, "globals.bin"
+extern std::list<Character*> characters;  // on stage, in drawing order; owned
+extern Background bg;                     // the background, drawn first
+extern FadingBg dialbg;                   // the panel behind the dialog text
+extern Fade fade;                         // the overlay image over the characters
+extern Picture pics;                      // a layer above the overlay
+extern bool showOnlyBG;                   // the scene-only view
