@@ -124,7 +124,7 @@ OutputStream::~OutputStream() {
 
 void OutputStream::play() {
     playing = true;
-    refill();
+    fillQueue();
 }
 
 void OutputStream::stop() {
@@ -133,7 +133,7 @@ void OutputStream::stop() {
 }
 
 bool OutputStream::isPlaying() {
-    if (playing && sourceEnded && isStopped()) playing = false;
+    if (playing && sourceEnded && hasPlayedOut()) playing = false;
     return playing;
 }
 
@@ -141,12 +141,13 @@ void OutputStream::reset() {
     // A stream that was rewound and has not played since is at its beginning
     // already; keeping its queue saves decoding it again.
     if (untouchedSinceRewind()) return;
-    alSourceStopv(2, voices);
+    // Rewound voices count none of their new queue as played.
+    alSourceRewindv(2, voices);
     unqueueAll();
     source->rewind();
     sourceEnded = false;
     rewound = true;
-    refill();
+    if (playing) fillQueue();
 }
 
 void OutputStream::setRepeat(bool r) { repeat = r; }
@@ -178,11 +179,16 @@ void OutputStream::applyGains() {
 
 void OutputStream::refill() {
     if (!playing) return;
+    fillQueue();
+    // The voices start here, so that a new stream is first heard with the
+    // settings given after play; a queue that ran dry goes on here too.
+    if (freeCount < QUEUE_LENGTH && voiceState(voices[0]) != AL_PLAYING) alSourcePlayv(2, voices);
+}
+
+void OutputStream::fillQueue() {
     unqueueProcessed();
     while (queueChunk()) {
     }
-    // A queue that ran dry stopped the voices; they go on once it is full again.
-    if (freeCount < QUEUE_LENGTH && voiceState(voices[0]) != AL_PLAYING) alSourcePlayv(2, voices);
 }
 
 bool OutputStream::queueChunk() {
@@ -226,9 +232,10 @@ void OutputStream::unqueueAll() {
     freeCount = QUEUE_LENGTH;
 }
 
-bool OutputStream::isStopped() {
+bool OutputStream::hasPlayedOut() {
     ALint state = voiceState(voices[0]);
-    return state == AL_STOPPED || state == AL_INITIAL;
+    if (state == AL_PLAYING || state == AL_PAUSED) return false;
+    return voiceInt(voices[0], AL_BUFFERS_PROCESSED) == QUEUE_LENGTH - freeCount;
 }
 
 bool OutputStream::untouchedSinceRewind() {

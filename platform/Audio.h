@@ -36,8 +36,9 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    // Tops up the queue of every playing stream, restarting one whose queue
-    // ran dry. Streams have no thread of their own: call this once a frame.
+    // Tops up the queue of every playing stream and starts the voices of
+    // those that were just played or whose queue ran dry. Streams have no
+    // thread of their own: call this once a frame.
     void update();
 
 private:
@@ -81,7 +82,7 @@ public:
     OutputStream(const OutputStream&) = delete;
     OutputStream& operator=(const OutputStream&) = delete;
 
-    // Starts, or resumes where stop left off.
+    // Starts, or resumes where stop left off, with the device's next update.
     void play();
     // Stops; the position is kept.
     void stop();
@@ -107,10 +108,11 @@ private:
     friend class Device;
     OutputStream() = default;
     void refill();
+    void fillQueue();
     bool queueChunk();
     void unqueueProcessed();
     void unqueueAll();
-    bool isStopped();
+    bool hasPlayedOut();
     bool untouchedSinceRewind();
     void applyGains();
 

@@ -117,9 +117,10 @@ bool init() {
 }
 
 void update() {
-    if (dev) dev->update();
     for (Effect& e : channels) updateChannel(e);
     updateMusics();
+    // Last, so that what starts this frame starts with this frame's values.
+    if (dev) dev->update();
 }
 
 void playMusic(const char* file, int volume, float pan) {
