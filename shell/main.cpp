@@ -8,8 +8,6 @@
 #include "platform/Engine.h"
 #include "shell/MainLoop.h"
 
-int ToLogical(int pixel) { return (int)(pixel * 0.8f); }
-
 static void pushPointer(int type, int x, int y) { engine.PushEvent(Event(type, ToLogical(x), ToLogical(y))); }
 
 static void translateButton(const SDL_MouseButtonEvent& b, bool pressed) {
