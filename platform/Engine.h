@@ -88,6 +88,10 @@ private:
     void bind(unsigned texture);
 };
 
+// Window pixels to logical units: times 0.8 in single precision, truncated
+// toward zero. Every pointer position tested on the screen goes through it.
+inline int ToLogical(int pixel) { return (int)(pixel * 0.8f); }
+
 extern Engine engine;
 extern float delta;        // frame time in seconds, set at the start of each frame
 extern Uint32 deltaTimer;  // clock reading at the start of the previous frame

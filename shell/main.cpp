@@ -8,8 +8,6 @@
 #include "platform/Engine.h"
 #include "shell/MainLoop.h"
 
-int ToLogical(int pixel) { return (int)(pixel * 0.8f); }
-
 static void pushPointer(int type, int x, int y) { engine.PushEvent(Event(type, ToLogical(x), ToLogical(y))); }
 
 static void translateButton(const SDL_MouseButtonEvent& b, bool pressed) {
@@ -74,13 +72,20 @@ static void setIcon() {
     if (icon) SDL_WM_SetIcon(icon, nullptr);
 }
 
+// Without a video system the SDL calls that follow would crash, and without
+// a window the loop would run unseen for ever: say so and stop.
+static int windowFailed() {
+    printf("FAIL: main: Nie udalo sie otworzyc okna: %s\n", SDL_GetError());
+    return 1;
+}
+
 int main() {
     printf("Build: %s %s\n", __DATE__, __TIME__);
-    SDL_Init(SDL_INIT_VIDEO);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) return windowFailed();
     SDL_WM_SetCaption("Mervala", nullptr);
     setIcon();
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
-    SDL_SetVideoMode(1000, 600, 0, SDL_OPENGL);
+    if (!SDL_SetVideoMode(1000, 600, 0, SDL_OPENGL)) return windowFailed();
     SDL_EnableUNICODE(1);
     if (!MainInit()) return 1;
     while (engine.running) {

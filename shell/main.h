@@ -7,6 +7,3 @@
 // Pushes the zero, one or two Events that e gives; clears the running flag
 // on a quit request.
 void TranslateWindowEvent(const SDL_Event& e);
-
-// Window pixels to logical units: times 0.8, truncated toward zero.
-int ToLogical(int pixel);
