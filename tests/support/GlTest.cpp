@@ -65,7 +65,8 @@ void WriteSolidTga(const std::string& path, int w, int h, Rgba c) {
 }
 
 void GlTest::SetUp() {
-    OpenTestWindow();
+    // Without a window there is no GL context to draw on: skip the body.
+    ASSERT_NO_FATAL_FAILURE(OpenTestWindow());
     glClearColor(0, 0, 0, 1);
     engine.Clear();
     glClearColor(0, 0.5f, 1, 1);
