@@ -139,7 +139,9 @@ void Engine::Clear() { glClear(GL_COLOR_BUFFER_BIT); }
 
 void Engine::Flip() { SDL_GL_SwapBuffers(); }
 
-Uint32 Engine::GetTicks() { return clock(); }
+// Objects built before the engine (the dialog box's choice sets its text
+// then) find no clock yet: it reads 0 until the engine is constructed.
+Uint32 Engine::GetTicks() { return clock ? clock() : 0; }
 
 void Engine::PushEvent(const Event& e) {
     SDL_mutexP(eventMutex);

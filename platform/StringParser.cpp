@@ -57,8 +57,8 @@ int StringParser::find(std::string s) const {
     return -1;
 }
 
-void StringParser::setText(std::string s) {
-    text = std::move(s);
+void StringParser::setText(const std::string& s) {
+    text.assign(s);
     parse();
 }
 
@@ -72,8 +72,8 @@ StringParser& StringParser::operator=(const char* s) {
     return *this;
 }
 
-StringParser& StringParser::operator=(std::string s) {
-    setText(std::move(s));
+StringParser& StringParser::operator=(const std::string& s) {
+    setText(s);
     return *this;
 }
 

@@ -27,10 +27,11 @@ public:
 
     std::string getText() const { return text; }
     operator const char*() const { return text.c_str(); }
-    void setText(std::string s);
+    // The text is copied into the line's own storage, which is kept.
+    void setText(const std::string& s);
     void setDelimiter(std::string s);
     StringParser& operator=(const char* s);
-    StringParser& operator=(std::string s);
+    StringParser& operator=(const std::string& s);
 
     void del(int i);                  // token i and the delimiters after it
     void del(int a, int b);           // tokens a to b

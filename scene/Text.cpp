@@ -19,6 +19,11 @@ const unsigned char BLANK = 32;
 // Room for a page of dialog without growing.
 const size_t ARRAY_ROOM = 1024;
 
+// Whether `font` holds an image-cache reference. The font starts with none
+// and gives its reference back once; releasing a texture-0 surface it never
+// loaded would end another image's cached failed load.
+bool fontHeld = false;
+
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // A colour's alpha under the box's overall opacity, truncated.
@@ -33,8 +38,9 @@ Text::Text() {
 }
 
 bool Text::SetFont(const std::string& image, const std::string& table) {
-    engine.FreeIMG(font);
+    Text::GlobalQuit();
     font = engine.LoadIMG(image);
+    fontHeld = true;
     if (font.texture == 0) {
         printf("FAIL: Text.SetFont: Nie znaleziono \"%s\"\n", image.c_str());
         return false;
@@ -59,7 +65,10 @@ bool Text::SetFont(const std::string& image, const std::string& table) {
 
 bool Text::GlobalInit() { return SetFont("font.png", "font.cfg"); }
 
-void Text::GlobalQuit() { engine.FreeIMG(font); }
+void Text::GlobalQuit() {
+    if (fontHeld) engine.FreeIMG(font);
+    fontHeld = false;
+}
 
 bool Text::Construct(int x, int y, int w, int h, const std::string& str) {
     this->x = x;

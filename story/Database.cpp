@@ -283,6 +283,18 @@ bool Database::load(std::string name) {
 
 // ---------------------------------------------------------------- the rest
 
+// Inserts or overwrites; an empty key is ignored. Files come in key order,
+// so a key above the last one goes straight to the end without a search.
+template <class Map, class Value>
+static void put(Map& map, std::string&& key, Value value) {
+    if (key.empty()) return;
+    if (map.empty() || map.rbegin()->first < key) {
+        map.emplace_hint(map.end(), std::move(key), std::move(value));
+    } else {
+        map[std::move(key)] = std::move(value);
+    }
+}
+
 Database::Database(std::string name) : file(name) { load(std::move(name)); }
 
 Database::~Database() { save(file); }
@@ -292,18 +304,14 @@ void Database::clear() {
     vals.clear();
 }
 
-void Database::setVal(std::string key, int value) {
-    if (!key.empty()) vals[std::move(key)] = value;
-}
+void Database::setVal(std::string key, int value) { put(vals, std::move(key), value); }
 
 int Database::getVal(std::string key) {
     auto it = vals.find(key);
     return it == vals.end() ? 0 : it->second;
 }
 
-void Database::setStr(std::string key, std::string value) {
-    if (!key.empty()) strs[std::move(key)] = std::move(value);
-}
+void Database::setStr(std::string key, std::string value) { put(strs, std::move(key), std::move(value)); }
 
 std::string Database::getStr(std::string key) {
     auto it = strs.find(key);

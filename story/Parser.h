@@ -55,5 +55,5 @@ private:
     void evaluateForm(int i);
     void followChosenOption();
     const std::string& lineAt(int lineNode, int index);
-    const std::string& nodeAlone(int lineNode);
+    const std::string& keyValue(const std::string& key);
 };

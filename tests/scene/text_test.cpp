@@ -94,7 +94,6 @@ protected:
         testing::internal::CaptureStdout();
         Text::GlobalQuit();
         testing::internal::GetCapturedStdout();
-        font = Surface();
     }
 
     Text LaidOut(const std::string& str, int w, float scale = 1.0f) {
@@ -712,6 +711,29 @@ TEST_F(TextTest, MissingOrUndecodableImageFailsWithTexture0AndKeepsTheCells) {
         EXPECT_EQ(font.texture, 0u) << image;
         EXPECT_TRUE(SameRect(Text::fontRects[65], Rect{1, 2, 3, 4})) << image;
     }
+}
+
+TEST_F(TextTest, ReleasesOnlyTheReferenceItTook) {
+    // Another holder of the font image, and another name's failed load.
+    testing::internal::CaptureStdout();
+    Surface shared = engine.LoadIMG("font.tga");
+    Surface failed = engine.LoadIMG("absent.png");
+    Text::GlobalQuit();
+    Text::GlobalQuit();
+    bool loaded = Text::SetFont("font.tga", "font.cfg");
+    Text::GlobalQuit();
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(log.find("Zwalnianie"), std::string::npos) << log;
+    ASSERT_EQ(srfInfos.count("font.tga"), 1u);
+    EXPECT_EQ(srfInfos["font.tga"].refCount, 1);
+    EXPECT_EQ(srfInfos.count("absent.png"), 1u);
+    testing::internal::CaptureStdout();
+    engine.FreeIMG(shared);
+    engine.FreeIMG(failed);
+    testing::internal::GetCapturedStdout();
+    // The fixture's own release finds nothing more to give back.
+    ASSERT_TRUE(Text::SetFont("font.tga", "font.cfg"));
 }
 
 TEST_F(TextTest, GlobalInitLoadsTheGamesFont) {
