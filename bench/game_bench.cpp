@@ -2,13 +2,16 @@
 // What one game frame costs in our own code: the layers' update and the
 // drawing of a background, ten characters, the dialog panel and a full
 // page of dialog text, on a real OpenGL context (under Xvfb when there is
-// no display). The driver's work is finished outside the measured time.
+// no display). The driver's work is finished outside the measured time,
+// and the time spent inside its draw calls is counted apart: "own_us" is
+// the frame's time without it.
 // Also: drawing a character costs the same whatever the size of the sprite
 // table, since it looks nothing up by name.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <SOIL/SOIL.h>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +26,21 @@
 #include "scene/Character.h"
 #include "story/Dialog.h"
 #include "story/game.h"
+
+namespace {
+bool timingDraws = false;
+double drawSeconds = 0;
+}  // namespace
+
+// Every draw call goes through here; the software driver does most of its
+// work in it.
+extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    static auto real = (void (*)(GLenum, GLint, GLsizei))dlsym(RTLD_NEXT, "glDrawArrays");
+    if (!timingDraws) return real(mode, first, count);
+    auto start = std::chrono::steady_clock::now();
+    real(mode, first, count);
+    drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 namespace {
 
@@ -87,15 +105,24 @@ void BM_GameFrame(benchmark::State& state) {
     OpenGame();
     SetUpScene();
     delta = 0.0001f;
+    double frameSeconds = 0;
+    drawSeconds = 0;
+    timingDraws = true;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         GameLoop();
         GameShow(false);
         auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        double seconds = std::chrono::duration<double>(end - start).count();
+        frameSeconds += seconds;
+        state.SetIterationTime(seconds);
         glFinish();
         engine.Clear();
     }
+    timingDraws = false;
+    double frames = (double)state.iterations();
+    state.counters["own_us"] = (frameSeconds - drawSeconds) / frames * 1e6;
+    state.counters["gl_draw_us"] = drawSeconds / frames * 1e6;
     state.counters["letters"] = Dialog::dial.letterCount;
     state.counters["characters"] = (double)characters.size();
     ClearCharacters();
@@ -120,11 +147,18 @@ void BM_DrawCharacter(benchmark::State& state) {
         fillers.push_back(s);
     }
     Character hero("hero", 400, 470, "hero", "wave", "");
+    double seconds = 0;
+    drawSeconds = 0;
+    timingDraws = true;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         hero.Move();
         hero.pointer.print(hero.x, hero.y);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    timingDraws = false;
     glFinish();
+    state.counters["own_ns"] = (seconds - drawSeconds) / (double)state.iterations() * 1e9;
     for (long i = 0; i < state.range(0); i++) {
         Sprite::sprites.erase("filler" + std::to_string(i));
         fillers[i]->clear();

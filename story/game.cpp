@@ -23,8 +23,9 @@ Fade fade LIFETIME(LIFE_FADE);
 Picture pics LIFETIME(LIFE_PICS);
 bool showOnlyBG = false;
 
-Character* AddCharacter(const std::string& id, int x, int y, const std::string& sprite, const std::string& anim,
-                        const std::string& file, int targetX, int targetY, float speed) {
+Character* AddCharacter(const std::string& id, int x, int y, const std::string& sprite,
+                        const std::string& anim, const std::string& file, int targetX, int targetY,
+                        float speed) {
     Character* c = nullptr;
     try {
         c = new Character(id, (float)x, (float)y, sprite, anim, "");

@@ -25,8 +25,9 @@ extern bool showOnlyBG;                   // the scene-only view
 // The characters on stage. Ids may repeat: the first in list order is the
 // one found and removed. Removing a character also drops the frame loop's
 // selection of it.
-Character* AddCharacter(const std::string& id, int x, int y, const std::string& sprite, const std::string& anim,
-                        const std::string& file, int targetX, int targetY, float speed);
+Character* AddCharacter(const std::string& id, int x, int y, const std::string& sprite,
+                        const std::string& anim, const std::string& file, int targetX, int targetY,
+                        float speed);
 Character* GetCharacter(const std::string& id);
 void DelCharacter(const std::string& id);
 void ClearCharacters();  // destroys every character and empties the list

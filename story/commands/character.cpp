@@ -2,10 +2,11 @@
 // The character command: characters on stage and the speakers of the
 // dialog box, by the sub-command word in token 1, known by its CRC-32 like
 // the command words. No sub-command reports anything or ends the batch.
+#include "scene/Character.h"
+
 #include <cmath>
 
 #include "platform/crc32.h"
-#include "scene/Character.h"
 #include "story/Dialog.h"
 #include "story/Parser.h"
 #include "story/commands/commands.h"

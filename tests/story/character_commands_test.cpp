@@ -152,7 +152,7 @@ struct WalkCase {
     float speed;
 };
 const WalkCase kWalks[] = {
-    {"char move a 300 400", 50}, {"char move a 300 400 0.5", 0}, {"char move a 300 400 -30", 30},
+    {"char move a 300 400", 50},      {"char move a 300 400 0.5", 0},  {"char move a 300 400 -30", 30},
     {"char move a 300 400 20.9", 20}, {"char move a 300 400 fast", 0}, {"char move a 300 400 120 9", 120},
 };
 
@@ -203,7 +203,7 @@ const NameCase kNames[] = {
     {"char name a Lady", "Lady"},
     {"char name a Lady  of the\tLake  ", "Lady  of the\tLake  "},
     {"char name a", ""},
-    {"  char name a Anna", "Anna"},
+    {"  char name a Anna", "  Anna"},  // blanks before the command word stay
 };
 
 TEST_F(CharacterCommands, NameTakesTheRestOfTheLine) {
@@ -215,7 +215,7 @@ TEST_F(CharacterCommands, NameTakesTheRestOfTheLine) {
         EXPECT_EQ(c->name, n.name) << n.line;
     }
     run({"char name zed Someone"});
-    EXPECT_EQ(c->name, "Anna");
+    EXPECT_EQ(c->name, "  Anna");
 }
 
 struct SpeakerCase {

@@ -105,9 +105,11 @@ protected:
         for (int y = 0; y < 486; y++)
             for (int x = 0; x < 64; x++) {
                 bool mark = y >= 454;
-                unsigned char px[4] = {255, (unsigned char)(mark ? 255 : 0), (unsigned char)(mark ? 0 : 255), 255};
+                unsigned char px[4] = {255, (unsigned char)(mark ? 255 : 0), (unsigned char)(mark ? 0 : 255),
+                                       255};
                 rgba.insert(rgba.end(), px, px + 4);
             }
+        dir.write("hud/menu_all.png", "");
         WriteTga(dir.root + "/data/hud/menu_all.png", 64, 486, rgba);
         testing::internal::CaptureStdout();
         Button::guiSrf = engine.LoadIMG("hud/menu_all.png");
@@ -153,7 +155,8 @@ TEST_F(GameFrame, DrawsTheDialogPanelOverTheSceneUnlessOnlyTheSceneIsShown) {
     delta = 0.1f;
     for (int i = 0; i < 10; i++) frame(false);
     auto darkened = [](int c) { return (int)std::lround(c * (255 - 128) / 255.0); };
-    Rgba overOverlay = LogicalPixel(380, 390), overCharacter = LogicalPixel(425, 430), overBg = LogicalPixel(450, 390);
+    Rgba overOverlay = LogicalPixel(380, 390), overCharacter = LogicalPixel(425, 430),
+         overBg = LogicalPixel(450, 390);
     EXPECT_NEAR(overOverlay.g, darkened(255), 1);
     EXPECT_EQ(overOverlay.r + overOverlay.b, 0);
     EXPECT_NEAR(overCharacter.b, darkened(255), 1);
@@ -201,12 +204,12 @@ TEST_F(GameFrame, ShowsTheNameLabelOnlyWhileNoDialogIsOpen) {
     Dialog::pars.state = PARSER_TEXT;
     Dialog::pars.busy = true;
     frame(false);
-    EXPECT_NE(LogicalPixel(11, 455), kMagenta);
+    EXPECT_FALSE(LogicalPixel(11, 455) == kMagenta);
     CloseDialog();
     frame(false);
     EXPECT_EQ(LogicalPixel(11, 455), kMagenta);
     frame(true);
-    EXPECT_NE(LogicalPixel(11, 455), kMagenta);
+    EXPECT_FALSE(LogicalPixel(11, 455) == kMagenta);
 }
 
 TEST_F(GameFrame, CharactersWalkWhileDrawnEvenUnderTheMenus) {
@@ -254,7 +257,8 @@ TEST_F(GameFrame, AddCharacterLogsItAndKeepsOneWithAnUnknownSprite) {
     testing::internal::CaptureStdout();
     Character* c = AddCharacter("ghost", 400, 470, "nobody", "stand", "g.ini", 0, 0, 0);
     fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Character: id: ghost; name: nobody; anim: stand; file: ;\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Character: id: ghost; name: nobody; anim: stand; file: ;\n");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(characters.size(), 1u);
     frame(false);
@@ -285,7 +289,8 @@ TEST_F(GameFrame, RemovingTheSelectedCharacterDropsTheSelection) {
     const RemoveCase cases[] = {
         {"deleted by id", [] { DelCharacter("chosen"); }},
         {"all removed", [] { ClearCharacters(); }},
-        {"shut-down", [] {
+        {"shut-down",
+         [] {
              Sprite::quit();
              GameQuit();
              Character::GlobalInit();
