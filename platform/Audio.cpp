@@ -78,8 +78,8 @@ SampleSourcePtr OpenSampleSource(const std::string& path) {
 
 SampleSource::~SampleSource() { sf_close(static_cast<SNDFILE*>(file)); }
 
-long SampleSource::read(float* out, long frames) {
-    sf_count_t got = sf_readf_float(static_cast<SNDFILE*>(file), out, frames);
+long SampleSource::read(short* out, long frames) {
+    sf_count_t got = sf_readf_short(static_cast<SNDFILE*>(file), out, frames);
     return got > 0 ? static_cast<long>(got) : 0;
 }
 
@@ -104,7 +104,7 @@ OutputStreamPtr OpenSound(const DevicePtr& device, const SampleSourcePtr& source
     stream->device = device;
     stream->source = source;
     stream->decoded.resize(OutputStream::CHUNK_FRAMES * source->channels);
-    for (std::vector<float>& side : stream->upload) side.assign(OutputStream::CHUNK_FRAMES * 2, 0.0f);
+    for (std::vector<short>& side : stream->upload) side.assign(OutputStream::CHUNK_FRAMES * 2, 0);
     device->streams.push_back(stream.get());
     return stream;
 }
@@ -164,16 +164,24 @@ void OutputStream::setPan(float p) {
 
 void OutputStream::setPitchShift(float pitch) {
     float p = within(pitch, MIN_PITCH, MAX_PITCH, 1.0f);
+    if (p == appliedPitch) return;
+    appliedPitch = p;
     // Both voices change together, or one side would run ahead of the other.
     alDeferUpdatesSOFT();
     for (ALuint voice : voices) alSourcef(voice, AL_PITCH, p);
     alProcessUpdatesSOFT();
 }
 
+// Values that have not changed since last time are not sent again: most
+// frames change nothing, and each call into the output takes its lock.
 void OutputStream::applyGains() {
+    float gains[2] = {volume * std::min(1.0f, 1.0f - pan), volume * std::min(1.0f, 1.0f + pan)};
+    if (gains[0] == appliedGains[0] && gains[1] == appliedGains[1]) return;
     alDeferUpdatesSOFT();
-    alSourcef(voices[0], AL_GAIN, volume * std::min(1.0f, 1.0f - pan));
-    alSourcef(voices[1], AL_GAIN, volume * std::min(1.0f, 1.0f + pan));
+    for (int v = 0; v < 2; v++) {
+        alSourcef(voices[v], AL_GAIN, gains[v]);
+        appliedGains[v] = gains[v];
+    }
     alProcessUpdatesSOFT();
 }
 
@@ -207,17 +215,19 @@ bool OutputStream::queueChunk() {
         upload[1][2 * i + 1] = decoded[i * channels + rightChannel];
     }
     freeCount--;
-    ALsizei bytes = static_cast<ALsizei>(frames * 2 * sizeof(float));
+    ALsizei bytes = static_cast<ALsizei>(frames * 2 * sizeof(short));
     for (int v = 0; v < 2; v++) {
         ALuint buffer = freeBuffers[v][freeCount];
-        alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, upload[v].data(), bytes, source->rate);
+        alBufferData(buffer, AL_FORMAT_STEREO16, upload[v].data(), bytes, source->rate);
         alSourceQueueBuffers(voices[v], 1, &buffer);
     }
     return true;
 }
 
 void OutputStream::unqueueProcessed() {
-    int done = std::min(voiceInt(voices[0], AL_BUFFERS_PROCESSED), voiceInt(voices[1], AL_BUFFERS_PROCESSED));
+    int done = voiceInt(voices[0], AL_BUFFERS_PROCESSED);
+    if (done <= 0) return;
+    done = std::min(done, voiceInt(voices[1], AL_BUFFERS_PROCESSED));
     if (done <= 0) return;
     for (int v = 0; v < 2; v++) alSourceUnqueueBuffers(voices[v], done, &freeBuffers[v][freeCount]);
     freeCount += done;

@@ -51,7 +51,7 @@ private:
     std::vector<OutputStream*> streams;
 };
 
-// Decodes a file in chunks of interleaved float frames.
+// Decodes a file in chunks of interleaved 16-bit frames.
 class SampleSource {
 public:
     ~SampleSource();
@@ -60,8 +60,8 @@ public:
 
     int channels = 0;
     int rate = 0;
-    // Up to frames frames into out (frames × channels floats); 0 at the end.
-    long read(float* out, long frames);
+    // Up to frames frames into out (frames × channels samples); 0 at the end.
+    long read(short* out, long frames);
     bool rewind();
 
 private:
@@ -128,8 +128,10 @@ private:
     bool rewound = true;       // nothing decoded since the last rewind but the queue
     float volume = 1.0f;
     float pan = 0.0f;
-    std::vector<float> decoded;
-    std::vector<float> upload[2];
+    float appliedGains[2] = {1.0f, 1.0f};  // as the voices have them
+    float appliedPitch = 1.0f;
+    std::vector<short> decoded;
+    std::vector<short> upload[2];
 };
 
 }  // namespace Audio

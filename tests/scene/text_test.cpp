@@ -42,6 +42,12 @@ void WriteFixtureImage(const std::string& path) {
     WriteTga(path, IMAGE_W, IMAGE_H, rgba);
 }
 
+int Count(const std::string& log, const std::string& what) {
+    int n = 0;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) n++;
+    return n;
+}
+
 bool SameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 std::string RectText(const Rect& r) {
@@ -401,6 +407,21 @@ TEST_F(TextTest, ConstructSetsTheBoxAndLaysTheTextOut) {
     EXPECT_TRUE(SameRect(t.GetRealBounds(), Rect{5, 6, 30, 36})) << RectText(t.GetRealBounds());
 }
 
+TEST_F(TextTest, CopiesKeepTheLayoutAndTheReveal) {
+    std::vector<Text> rows;
+    Text row = LaidOut("ab", 800);
+    row.SetColor(255, 255, 255, 255);
+    row.SetReady();
+    rows.push_back(row);
+    rows.push_back(row);
+    rows[1].x = 40;
+    for (Text& t : rows) t.Show();
+    EXPECT_EQ(rows[0].shown, 2u);
+    EXPECT_EQ(rows[1].vertices, row.vertices);
+    EXPECT_EQ(LogicalPixel(15, 8), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(LogicalPixel(55, 8), (Rgba{255, 255, 255, 255}));
+}
+
 TEST(TextDefaults, ConstructorGivesTheDocumentedValues) {
     Text t;
     EXPECT_TRUE(SameRect(Rect{t.x, t.y, t.w, t.h}, Rect{0, 0, 800, 480}));
@@ -691,6 +712,7 @@ TEST_F(TextTest, MissingTableFailsButKeepsTheNewImage) {
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(loaded);
     EXPECT_NE(log.find("FAIL: Text.SetFont: Nie znaleziono \"missing.cfg\"\n"), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "FAIL:"), 1) << log;
     EXPECT_NE(font.texture, 0u);
     EXPECT_EQ(font.imageWidth, 16);
     EXPECT_TRUE(SameRect(Text::fontRects[65], Rect{1, 2, 3, 4}));
@@ -707,6 +729,7 @@ TEST_F(TextTest, MissingOrUndecodableImageFailsWithTexture0AndKeepsTheCells) {
         EXPECT_NE(log.find("FAIL: Text.SetFont: Nie znaleziono \"" + std::string(image) + "\"\n"),
                   std::string::npos)
             << log;
+        EXPECT_EQ(Count(log, "FAIL:"), 1) << log;
         EXPECT_EQ(log.find("INFO:"), std::string::npos) << log;
         EXPECT_EQ(font.texture, 0u) << image;
         EXPECT_TRUE(SameRect(Text::fontRects[65], Rect{1, 2, 3, 4})) << image;

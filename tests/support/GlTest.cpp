@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,14 @@ void OpenTestWindow() {
     static bool open = false;
     if (open) return;
     setenv("SDL_VIDEODRIVER", "x11", 0);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // A loaded display server can refuse a connection for a moment when many
+    // test processes start at once; try again before calling it a failure.
+    int status = -1;
+    for (int attempt = 0; attempt < 20 && status != 0; attempt++) {
+        if (attempt > 0) usleep(250 * 1000);
+        status = SDL_Init(SDL_INIT_VIDEO);
+    }
+    ASSERT_EQ(status, 0) << SDL_GetError();
     ASSERT_NE(SDL_SetVideoMode(1000, 600, 0, SDL_OPENGL), nullptr) << SDL_GetError();
     ASSERT_TRUE(engine.Init());
     printf("\n");
@@ -65,7 +73,8 @@ void WriteSolidTga(const std::string& path, int w, int h, Rgba c) {
 }
 
 void GlTest::SetUp() {
-    OpenTestWindow();
+    // Without a window there is no GL context to draw on: skip the body.
+    ASSERT_NO_FATAL_FAILURE(OpenTestWindow());
     glClearColor(0, 0, 0, 1);
     engine.Clear();
     glClearColor(0, 0.5f, 1, 1);

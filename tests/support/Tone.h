@@ -7,6 +7,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -47,7 +48,12 @@ inline bool WriteTone(const std::string& path, const Tone& tone) {
             samples[i * tone.channels + c] = float(tone.amplitude * std::sin(2 * M_PI * f * i / tone.rate));
         }
     }
-    bool written = sf_writef_float(file, samples.data(), frames) == frames;
+    // In pieces: the Vorbis encoder breaks on one long write.
+    bool written = true;
+    for (long at = 0; at < frames && written; at += 4096) {
+        long n = std::min(4096L, frames - at);
+        written = sf_writef_float(file, &samples[at * tone.channels], n) == n;
+    }
     return sf_close(file) == 0 && written;
 }
 
