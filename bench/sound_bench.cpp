@@ -18,15 +18,23 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+std::string benchRoot;
+
+void RemoveBenchRoot() {
+    std::error_code ignored;
+    fs::remove_all(benchRoot, ignored);
+}
+
 // Sixteen effects and three musics (the current one and two fading out
 // slowly enough to last the whole run), in a fresh data directory. The
 // musics are WAV files, whose decoding costs next to nothing, or compressed.
 void StartEverything(bool compressedMusic) {
-    static std::string root;
-    if (root.empty()) {
+    if (benchRoot.empty()) {
         SelectNullOutput();
         char pattern[] = "/tmp/mervala-bench-XXXXXX";
-        root = mkdtemp(pattern);
+        benchRoot = mkdtemp(pattern);
+        std::string& root = benchRoot;
+        atexit(RemoveBenchRoot);
         fs::create_directories(root + "/data/sound");
         fs::create_directories(root + "/data/music");
         fs::current_path(root);

@@ -4,6 +4,7 @@
 // program; their order of creation and destruction is fixed in game.cpp.
 #pragma once
 #include <list>
+#include <string>
 
 #include "scene/Text.h"
 #include "scene/background.h"
@@ -20,3 +21,21 @@ extern FadingBg dialbg;                   // the panel behind the dialog text
 extern Fade fade;                         // the overlay image over the characters
 extern Picture pics;                      // a layer above the overlay
 extern bool showOnlyBG;                   // the scene-only view
+
+// The characters on stage. Ids may repeat: the first in list order is the
+// one found and removed. Removing a character also drops the frame loop's
+// selection of it.
+Character* AddCharacter(const std::string& id, int x, int y, const std::string& sprite,
+                        const std::string& anim, const std::string& file, int targetX, int targetY,
+                        float speed);
+Character* GetCharacter(const std::string& id);
+void DelCharacter(const std::string& id);
+void ClearCharacters();  // destroys every character and empties the list
+
+// The game frame: start-up (false when the font or the character
+// definitions cannot be read), shut-down, the layers' update, and the
+// drawing, bottom to top; onlyScene leaves the dialog layer out.
+bool GameInit();
+void GameQuit();
+void GameLoop();
+void GameShow(bool onlyScene);

@@ -99,7 +99,7 @@ TEST_F(AudioOutput, AStreamEndsOnItsOwnUnlessItRepeats) {
 }
 
 TEST_F(AudioOutput, StopKeepsThePlaceAndResetGoesBackToTheStart) {
-    ASSERT_TRUE(WriteTone("paused.wav", {440, 0, 0.4, 1, 0.2}));
+    ASSERT_TRUE(WriteTone("paused.wav", {440, 0, 0.6, 1, 0.2}));
     ASSERT_TRUE(WriteTone("rewound.wav", {880, 0, 0.4, 1, 0.2}));
     Audio::OutputStreamPtr paused = Open("paused.wav"), rewound = Open("rewound.wav");
     paused->play();
@@ -110,17 +110,17 @@ TEST_F(AudioOutput, StopKeepsThePlaceAndResetGoesBackToTheStart) {
     rewound->reset();
     RunRealFrames(0.3, Pump);
     paused->play();
-    RunRealFrames(0.5, Pump);
+    RunRealFrames(0.7, Pump);
     EXPECT_FALSE(paused->isPlaying());
     EXPECT_FALSE(rewound->isPlaying());
     paused.reset();
     rewound.reset();
     listen();
     double start = Onset(mix, 0.01);
-    // Paused at 0.2 s, on again at 0.5 s for the 0.2 s that were left.
-    EXPECT_LT(ToneLevel(mix, 0, start + 0.3, 0.15, 440), 0.001);
-    EXPECT_NEAR(ToneLevel(mix, 0, start + 0.55, 0.1, 440), 0.2, 0.01);
-    EXPECT_LT(ToneLevel(mix, 0, start + 0.8, 0.15, 440), 0.001);
+    // Paused at 0.2 s, on again at 0.5 s for the 0.4 s that were left.
+    EXPECT_LT(ToneLevel(mix, 0, start + 0.28, 0.15, 440), 0.001);
+    EXPECT_NEAR(ToneLevel(mix, 0, start + 0.6, 0.15, 440), 0.2, 0.01);
+    EXPECT_LT(ToneLevel(mix, 0, start + 1.05, 0.1, 440), 0.001);
     // Rewound at 0.2 s, so heard until 0.6 s instead of 0.4 s.
     EXPECT_NEAR(ToneLevel(mix, 0, start + 0.42, 0.1, 880), 0.2, 0.01);
     EXPECT_LT(ToneLevel(mix, 0, start + 0.7, 0.15, 880), 0.001);
@@ -133,12 +133,12 @@ TEST_F(AudioOutput, AQueueThatRanDryGoesOnWithTheNextUpdate) {
     RunRealFrames(0.1, Pump);
     RunRealFrames(0.6, Idle);  // a frame far longer than the queue
     EXPECT_TRUE(s->isPlaying());
-    RunRealFrames(0.2, Pump);
+    RunRealFrames(0.45, Pump);
     EXPECT_TRUE(s->isPlaying());
     s.reset();
     listen();
     double start = Onset(mix, 0.01);
-    EXPECT_NEAR(ToneLevel(mix, 0, start + 0.75, 0.1, 440), 0.2, 0.01);
+    EXPECT_NEAR(ToneLevel(mix, 0, start + 1.0, 0.1, 440), 0.2, 0.01);
 }
 
 TEST_F(AudioOutput, ReleasingTheLastReferenceEndsTheSound) {

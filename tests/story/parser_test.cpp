@@ -70,6 +70,15 @@ TEST_F(ParserTest, StartLoadsTheFileAndMakesABatchDue) {
     ExpectPanel(NewestPanel(), 0, 312, 800, 168, 0);
 }
 
+TEST_F(ParserTest, TheFileIsReadOnlyWhenTheScriptStarts) {
+    run.script("once.ini", "1 0=w8\n1 1=wyb 2 as loaded\n");
+    run.start("once.ini");
+    run.script("once.ini", "1 1=wyb 2 rewritten\n");
+    run.frame();
+    run.frame();
+    EXPECT_EQ(OptionTexts(), (std::vector<std::string>{"as loaded"}));
+}
+
 TEST_F(ParserTest, LinesRunInIndexOrderWithGapsAndNeverPastNinetyNine) {
     run.fixture("line_order.ini");
     run.start("line_order.ini");

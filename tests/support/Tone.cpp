@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -80,11 +81,23 @@ double Onset(const Recording& r, double level) {
     return -1.0;
 }
 
+namespace {
+
+std::string MixPath() { return "/tmp/mervala-mix-" + std::to_string(getpid()) + ".wav"; }
+
+void RemoveMixFiles() {
+    std::error_code ignored;
+    std::filesystem::remove(MixPath(), ignored);
+    if (const char* conf = getenv("ALSOFT_CONF")) std::filesystem::remove(conf, ignored);
+}
+
+}  // namespace
+
 const std::string& WaveOutputPath() {
     static const std::string path = [] {
-        std::string p = "/tmp/mervala-mix-" + std::to_string(getpid()) + ".wav";
-        SelectWaveOutput(p);
-        return p;
+        SelectWaveOutput(MixPath());
+        atexit(RemoveMixFiles);
+        return MixPath();
     }();
     return path;
 }
@@ -97,6 +110,8 @@ void RunRealFrames(double seconds, void (*frame)(float delta)) {
         Clock::time_point now = Clock::now();
         double elapsed = std::chrono::duration<double>(now - last).count();
         if (elapsed < 0.01) {
+            // Waiting for the next frame as a display would: spinning here
+            // starves the mixer threads of tests running side by side.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
