@@ -117,6 +117,8 @@ TEST_F(VariableCommands, SetglCopiesToTheGlobalStoreInMemory) {
     EXPECT_EQ(dbGlobal.vals, (std::map<std::string, int>{{"g", 7}, {"unset", 0}}));
     EXPECT_EQ(dbGlobal.strs, (std::map<std::string, std::string>{{"s", "word"}}));
     EXPECT_FALSE(run.dir.exists("globals.bin")) << "written only when the program ends";
+    batch({"setgl", "setgl val"});
+    EXPECT_EQ(dbGlobal.vals.size(), 2u) << "no name: nothing";
 }
 
 TEST_F(VariableCommands, DbClearEmptiesTheStoryStoreAndKeepsItsFile) {
@@ -144,9 +146,16 @@ TEST_F(VariableCommands, DbSaveWritesTheStoreUnderDataWithoutBindingIt) {
     EXPECT_EQ(db.file, "") << "saving binds nothing";
 
     run.dir.write("sub/.keep", "");
-    batch({"dbSave sub/vars.bin", "dbSave v"});
+    batch({"dbSave sub/vars.bin", "dbSave v", "dbSave"});
     EXPECT_EQ(run.dir.read("sub/vars.bin"), kStoreBytes);
     EXPECT_FALSE(run.dir.exists("v")) << "a name of one character writes nothing";
+    testing::internal::CaptureStdout();
+    batch({"dbSave nosuchdir/vars.bin"});
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(run.dir.exists("nosuchdir")) << "no directory is made";
+    EXPECT_NE(log.find("FAIL: Database.save: Nie udalo sie otworzyc pliku \"data/nosuchdir/vars.bin\"\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(VariableCommands, DbLoadReplacesTheStoryStoreAndBindsIt) {
@@ -160,9 +169,11 @@ TEST_F(VariableCommands, DbLoadReplacesTheStoryStoreAndBindsIt) {
     EXPECT_EQ(db.file, "vars.bin");
     EXPECT_NE(log.find("INFO: Database.load: Ilosc zmiennych tekstowych: 1\n"), std::string::npos) << log;
 
-    batch({"dbLoad v"});
-    EXPECT_EQ(db.file, "vars.bin") << "a name of one character changes nothing";
-    EXPECT_EQ(db.getVal("n"), 5);
+    for (const char* keeps : {"dbLoad v", "dbLoad"}) {
+        batch({keeps});
+        EXPECT_EQ(db.file, "vars.bin") << keeps << ": a name under two characters changes nothing";
+        EXPECT_EQ(db.getVal("n"), 5) << keeps;
+    }
 
     testing::internal::CaptureStdout();
     batch({"dbLoad missing.bin"});
