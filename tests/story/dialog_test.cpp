@@ -249,4 +249,43 @@ TEST_F(DialogDraw, DrawsTheChoiceOnlyWhileTheDialogIsOn) {
     engine.FreeIMG(Dialog::choice.imgLeft);
 }
 
+// A conversation written as a script: speakers, text, a page-on, a choice.
+TEST_F(DialogTest, AScriptedConversationShowsRecordsAndBranches) {
+    db.setStr("gold", "12");
+    Dialog::addChar("anna", 255, 0, 0, "Anna");
+    run.script("talk.ini",
+               "3 0=say anna Hello  there \n"
+               "3 1=str  You have >getStr gold coins.\n"
+               "3 2=stop\n"
+               "2 0=str Which way?\n"
+               "2 1=wyb 7 Left\n"
+               "2 2=wyb 8 Right\n"
+               "8 0=say bob Hi\n");
+    run.start("talk.ini", 3);
+    run.frame();
+    EXPECT_EQ(run.page(), "Hello  there You have 12 coins.");
+    EXPECT_EQ(run.name(), "Anna");
+    EXPECT_EQ(Dialog::dial.color[0], 255);
+    EXPECT_EQ(Dialog::dial.color[1], 0);
+    run.click();
+    EXPECT_EQ(Dialog::backlog.back(),
+              "\x02"
+              "900"
+              "Anna Hello  there You have 12 coins.");
+    EXPECT_EQ(run.name(), "");
+    run.frame();
+    EXPECT_EQ(run.page(), "Which way?");
+    EXPECT_EQ(p.state, PARSER_CHOICE);
+    run.click(700, 240);
+    run.click(400, 240);
+    run.click(400, 240);
+    EXPECT_EQ(Dialog::backlog.back(), kWhite + "Right");
+    run.frame();
+    EXPECT_EQ(run.page(), "Hi");
+    EXPECT_EQ(run.name(), "bob");
+    run.click();
+    EXPECT_EQ(Dialog::backlog.back(), kWhite + "bob Hi");
+    EXPECT_EQ(p.node, 7);
+}
+
 }  // namespace
