@@ -40,6 +40,16 @@ void BM_TypicalLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TypicalLines);
 
+// Runs node 1 from line 0 as one batch onto an empty page.
+void RunNodeOneAsABatch(Parser& p) {
+    p.text->SetText("", true);
+    p.node = 1;
+    p.line = 0;
+    p.delay = 0;
+    p.busy = true;
+    p.Parse();
+}
+
 // Node 1 holds lines 0 to 99, the two kinds alternating; each iteration
 // runs the whole node as one batch and appends its text to an empty page.
 void BM_BatchOf100Lines(benchmark::State& state) {
@@ -48,12 +58,7 @@ void BM_BatchOf100Lines(benchmark::State& state) {
     for (int k = 0; k < 100; k++) p.script.entries["1 " + std::to_string(k)] = k % 2 ? kTextLine : kSetLine;
     p.state = PARSER_TEXT;
     for (auto _ : state) {
-        p.text->SetText("", true);
-        p.node = 1;
-        p.line = 0;
-        p.delay = 0;
-        p.busy = true;
-        p.Parse();
+        RunNodeOneAsABatch(p);
         benchmark::DoNotOptimize(p.text->letterCount);
     }
     state.counters["letters"] = p.text->letterCount;
@@ -68,12 +73,7 @@ void BM_BatchOf100SetLines(benchmark::State& state) {
     for (int k = 0; k < 100; k++) p.script.entries["1 " + std::to_string(k)] = kSetLine;
     p.state = PARSER_TEXT;
     for (auto _ : state) {
-        p.text->SetText("", true);
-        p.node = 1;
-        p.line = 0;
-        p.delay = 0;
-        p.busy = true;
-        p.Parse();
+        RunNodeOneAsABatch(p);
     }
     state.SetItemsProcessed(state.iterations() * 100);
 }
