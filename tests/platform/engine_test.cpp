@@ -9,13 +9,6 @@
 
 namespace {
 
-const Rgba kBlack{0, 0, 0, 255};
-const Rgba kRed{255, 0, 0, 255};
-const Rgba kGreen{0, 255, 0, 255};
-const Rgba kBlue{0, 0, 255, 255};
-const Rgba kWhite{255, 255, 255, 255};
-const Rgba kYellow{255, 255, 0, 255};
-
 // OpenGL's current colour as bytes.
 Rgba CurrentColour() {
     float c[4];

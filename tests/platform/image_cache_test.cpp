@@ -10,10 +10,6 @@
 
 namespace {
 
-const Rgba kBlack{0, 0, 0, 255};
-const Rgba kRed{255, 0, 0, 255};
-const Rgba kGreen{0, 255, 0, 255};
-
 // Every test starts with an empty cache in its own data directory, and
 // reads what the cache writes to the log.
 class ImageCache : public GlTest {

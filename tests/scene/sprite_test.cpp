@@ -212,11 +212,6 @@ protected:
     }
 };
 
-const Rgba kBlack{0, 0, 0, 255};
-const Rgba kRed{255, 0, 0, 255};
-const Rgba kGreen{0, 255, 0, 255};
-const Rgba kWhite{255, 255, 255, 255};
-
 TEST_F(SpritePointer, DrawsThePoseWithItsHotSpotAtThePosition) {
     writeGuardSheet();
     Sprite::Pointer p;

@@ -46,13 +46,6 @@ void CloseDialog() {
     Dialog::pars.busy = false;
 }
 
-const Rgba kRed{255, 0, 0, 255};
-const Rgba kGreen{0, 255, 0, 255};
-const Rgba kBlue{0, 0, 255, 255};
-const Rgba kYellow{255, 255, 0, 255};
-const Rgba kWhite{255, 255, 255, 255};
-const Rgba kMagenta{255, 0, 255, 255};
-
 // The game started as at start-up, over the fixture's definitions; the
 // guard's sheet is blue where its pose is cut out.
 class GameFrame : public GlTest {

@@ -13,6 +13,15 @@ struct Rgba {
 };
 std::ostream& operator<<(std::ostream& out, const Rgba& c);
 
+// The opaque colours that the drawing tests paint and read back.
+inline const Rgba kBlack{0, 0, 0, 255};
+inline const Rgba kRed{255, 0, 0, 255};
+inline const Rgba kGreen{0, 255, 0, 255};
+inline const Rgba kBlue{0, 0, 255, 255};
+inline const Rgba kYellow{255, 255, 0, 255};
+inline const Rgba kMagenta{255, 0, 255, 255};
+inline const Rgba kWhite{255, 255, 255, 255};
+
 // Opens the window and runs engine.Init once; later calls do nothing.
 void OpenTestWindow();
 
