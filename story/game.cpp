@@ -2,6 +2,7 @@
 #include "story/game.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "platform/Lifetime.h"
@@ -109,4 +110,15 @@ void GameShow(bool onlyScene) {
     Dialog::print();
     if (Dialog::isOn() && !Dialog::isBusy())
         engine.Blit(Button::guiSrf, MARK_SRC_X, MARK_SRC_Y, MARK_W, MARK_H, MARK_X, MARK_Y, -1, -1);
+}
+
+// Placeholders until saving and loading land: both report failure.
+bool GameSave(const std::string&) {
+    printf("FAIL: GameSave: Nie udalo sie zapisac gry\n");
+    return false;
+}
+
+bool GameLoad(const std::string&) {
+    printf("FAIL: GameLoad: Nie udalo sie wczytac gry\n");
+    return false;
 }
