@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/Image.h"
 #include "platform/Lifetime.h"
 
 std::map<std::string, SrfInfo> srfInfos LIFETIME(LIFE_IMAGE_CACHE);
@@ -165,14 +166,13 @@ bool Engine::PollEvent(Event& out) {
 // the texture with no flags: linear filtering, clamped, no mipmaps.
 static Surface loadSurface(const std::string& path) {
     Surface s;
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = SOIL_load_image(path.c_str(), &width, &height, &channels, SOIL_LOAD_RGBA);
-    if (!pixels) return s;
-    s.texture = SOIL_create_OGL_texture(pixels, width, height, 4, SOIL_CREATE_NEW_ID, 0);
-    SOIL_free_image_data(pixels);
+    DecodedImage image;
+    if (!DecodeImage(path, image)) return s;
+    s.texture =
+        SOIL_create_OGL_texture(image.pixels.data(), image.width, image.height, 4, SOIL_CREATE_NEW_ID, 0);
     if (s.texture == 0) return s;
-    s.imageWidth = s.width = width;
-    s.imageHeight = s.height = height;
+    s.imageWidth = s.width = image.width;
+    s.imageHeight = s.height = image.height;
     return s;
 }
 
