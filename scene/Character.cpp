@@ -32,7 +32,7 @@ Character::Character(const std::string& id, float x, float y, const std::string&
 }
 
 Character::~Character() {
-    engine.FreeIMG(pointer.srf);
+    if (pointer.srfHeld) engine.FreeIMG(pointer.srf);
     if (selectedChar == this) selectedChar = nullptr;
 }
 

@@ -130,9 +130,11 @@ void Sprite::Pointer::setSrf() {
     int index = anim->image;
     if (index < 0 || index >= (int)sprite->images.size()) {
         srf = Surface();
+        srfHeld = false;
         return;
     }
     srf = engine.LoadIMG(sprite->images[index]);
+    srfHeld = true;
 }
 
 void Sprite::Pointer::print(float x, float y) {

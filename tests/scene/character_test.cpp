@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "support/GlTest.h"
 #include "support/TempDataDir.h"
@@ -213,6 +214,41 @@ TEST_F(CharacterTest, ADestroyedCharacterIsNeverLeftSelected) {
     Character* later = make("guard", "", "later");
     EXPECT_NE(selectedChar, later);
     EXPECT_EQ(selectedChar, nullptr);
+}
+
+std::map<std::string, int> CacheCounts() {
+    std::map<std::string, int> counts;
+    for (const auto& entry : srfInfos) counts[entry.first] = entry.second.refCount;
+    return counts;
+}
+
+struct UnheldCase {
+    const char* sprite;
+    const char* pose;
+};
+// Characters whose current pose holds no image reference.
+const UnheldCase kUnheld[] = {
+    {"nobody", ""},      // no such sprite: nothing loaded
+    {"plain", "only"},   // its list line names no image
+    {"girl", "beyond"},  // index 2 of two images; the first pose's load stays cached
+    {"girl", "below"},   // index -1
+};
+
+// Every image here fails to load: a release of the character's texture-0
+// surface would end the failed load first in key order, another holder's.
+TEST_F(CharacterTest, DestroyingGivesBackNoReferenceItDoesNotHold) {
+    for (const UnheldCase& c : kUnheld) {
+        testing::internal::CaptureStdout();
+        engine.LoadIMG("another.png");  // another holder's cached failed load
+        testing::internal::GetCapturedStdout();
+        Character* ch = make(c.sprite, c.pose);
+        std::map<std::string, int> before = CacheCounts();
+        characters.remove(ch);
+        delete ch;
+        EXPECT_EQ(CacheCounts(), before) << c.sprite << " " << c.pose;
+        EXPECT_EQ(srfInfos.count("another.png"), 1u) << c.sprite << " " << c.pose;
+        srfInfos.clear();
+    }
 }
 
 TEST(CharacterDefinitions, OpenFailsOnlyWithoutTheFile) {
