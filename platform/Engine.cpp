@@ -77,7 +77,8 @@ void Engine::Blit(const Surface& s, int sx, int sy, int sw, int sh, int x, int y
     if (w < 0) w = (float)sw;
     if (h < 0) h = (float)sh;
     float left = (float)sx / s.width, top = (float)sy / s.height;
-    float right = (float)(sx + sw) / s.width, bottom = (float)(sy + sh) / s.height;
+    // Far edges in 64 bits: source rectangles come from the data files.
+    float right = (float)((long long)sx + sw) / s.width, bottom = (float)((long long)sy + sh) / s.height;
     const float texCoords[8] = {left, top, left, bottom, right, top, right, bottom};
     float vertices[8];
     quadVertices(vertices, x, y, w, h);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -135,6 +136,41 @@ TEST_F(CharacterTest, AnEmptyPoseIsHitAtItsOnePointOnly) {
     EXPECT_FALSE(c->clicked(49, 60));
 }
 
+// Poses whose numbers lie at the ends of the int range (hit boxes 13 tokens:
+// image, source, hot spot, drawn size, hit rectangle).
+const char kFarDefinitions[] =
+    "[list]\nfar=Far;far.tga\n"
+    "[far]\n"
+    "wide=0 0 0 10 10 0 0 10 10 0 0 2147483647 2147483647\n"
+    "anchor=0 0 0 10 10 -2147483648 -2147483648 10 10 0 0 10 10\n"
+    "offset=0 0 0 10 10 0 0 10 10 2147483647 2147483647 10 10\n";
+
+struct FarHitCase {
+    const char* pose;
+    int x, y;
+    bool hit;
+};
+// At (100, 100). "anchor" and "offset" put the box beyond every int.
+const FarHitCase kFarHits[] = {
+    {"wide", 100, 100, true},    {"wide", INT_MAX, INT_MAX, true},    {"wide", 99, 100, false},
+    {"wide", 100, 99, false},    {"anchor", INT_MIN, INT_MIN, false}, {"anchor", INT_MAX, INT_MAX, false},
+    {"anchor", 100, 100, false}, {"offset", INT_MIN, INT_MIN, false}, {"offset", INT_MAX, INT_MAX, false},
+};
+
+TEST_F(CharacterTest, HitBoxesAtTheEndsOfTheIntRangeCoverWhatTheySay) {
+    Sprite::quit();
+    dir.write("characters/characters.ini", kFarDefinitions);
+    testing::internal::CaptureStdout();
+    Sprite::init();
+    testing::internal::GetCapturedStdout();
+    for (const FarHitCase& h : kFarHits) {
+        Character* c = make("far", h.pose);
+        c->x = 100;
+        c->y = 100;
+        EXPECT_EQ(c->clicked(h.x, h.y), h.hit) << h.pose << " " << h.x << "x" << h.y;
+    }
+}
+
 struct WalkCase {
     const char* what;
     float x, y;
@@ -153,6 +189,11 @@ const WalkCase kSteps[] = {
     {"negative speed walks away", 0, 0, 300, 400, -100, 0.1f, -6,
      -400 / std::sqrt(306.f * 306 + 400 * 400) * 10},
     {"negative speed never snaps", 99.5f, 0, 100, 0, -10, 0.1f, 98.5f, 0},
+    // Targets at the ends of the int range are far away, not reached at once.
+    {"toward INT_MAX", 0, 0, INT_MAX, 0, 100, 0.1f, 10, 0},
+    {"toward INT_MIN", 0, 0, INT_MIN, 0, 100, 0.1f, -10, 0},
+    {"down toward INT_MAX", 0, 0, 0, INT_MAX, 100, 0.1f, 0, 10},
+    {"up toward INT_MIN", 5, 5, 5, INT_MIN, 100, 0.1f, 5, -5},
 };
 
 TEST_F(CharacterTest, WalksOneStepTowardItsTarget) {
