@@ -213,6 +213,16 @@ TEST_F(ImageDecoding, BaselineProgressiveAndGreyJpegsDecode) {
     }
 }
 
+// Each scan is a pass over the whole image: a file of hundreds of scans,
+// which no encoder writes, would keep a large image decoding for minutes.
+TEST_F(ImageDecoding, JpegOfMoreThan500ScansIsRefused) {
+    const std::vector<unsigned char> grey(16 * 8, 120);
+    DecodedImage image;
+    ASSERT_TRUE(Decode("442.jpg", EncodeJpegOfManyScans(16, 8, grey, 7), image));
+    EXPECT_TRUE(Near(image, 5, 5, Rgba{120, 120, 120, 255}));
+    EXPECT_FALSE(Decode("568.jpg", EncodeJpegOfManyScans(16, 8, grey, 9), image));
+}
+
 TEST_F(ImageDecoding, BmpAndTgaStillDecode) {
     std::vector<unsigned char> rgb;
     for (int i = 0; i < 5 * 3; i++)

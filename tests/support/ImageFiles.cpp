@@ -66,8 +66,10 @@ bool WritePng(png_structp png, png_infop info, const PngImage& image, png_bytepp
 
 void JpegFailed(j_common_ptr cinfo) { longjmp(*static_cast<jmp_buf*>(cinfo->client_data), 1); }
 
+// scans: a scan script of its own for a progressive file; null for libjpeg's.
 bool WriteJpeg(jpeg_compress_struct& cinfo, int width, int height, const unsigned char* samples,
-               bool progressive, bool grey, unsigned char** buffer, unsigned long* size) {
+               bool progressive, bool grey, const std::vector<jpeg_scan_info>* scans, unsigned char** buffer,
+               unsigned long* size) {
     if (setjmp(*static_cast<jmp_buf*>(cinfo.client_data))) return false;
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, buffer, size);
@@ -78,6 +80,10 @@ bool WriteJpeg(jpeg_compress_struct& cinfo, int width, int height, const unsigne
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 100, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
+    if (scans) {
+        cinfo.scan_info = scans->data();
+        cinfo.num_scans = (int)scans->size();
+    }
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<unsigned char*>(samples) +
@@ -123,8 +129,10 @@ std::string EncodePng(const PngImage& image) {
     return written ? out : std::string();
 }
 
-std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& rgb, bool progressive,
-                       bool grey) {
+namespace {
+
+std::string Encode(int width, int height, const std::vector<unsigned char>& samples, bool progressive,
+                   bool grey, const std::vector<jpeg_scan_info>* scans) {
     jpeg_error_mgr errors;
     jpeg_compress_struct cinfo = {};
     cinfo.err = jpeg_std_error(&errors);
@@ -133,11 +141,27 @@ std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& 
     cinfo.client_data = &jump;  // kept by jpeg_create_compress, which clears the rest
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    bool written = WriteJpeg(cinfo, width, height, rgb.data(), progressive, grey, &buffer, &size);
+    bool written = WriteJpeg(cinfo, width, height, samples.data(), progressive, grey, scans, &buffer, &size);
     jpeg_destroy_compress(&cinfo);
     std::string out = written ? std::string(reinterpret_cast<char*>(buffer), size) : std::string();
     free(buffer);
     return out;
+}
+
+}  // namespace
+
+std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& rgb, bool progressive,
+                       bool grey) {
+    return Encode(width, height, rgb, progressive, grey, nullptr);
+}
+
+std::string EncodeJpegOfManyScans(int width, int height, const std::vector<unsigned char>& grey, int bits) {
+    std::vector<jpeg_scan_info> scans = {{1, {0}, 0, 0, 0, 0}};  // the DC coefficients whole
+    for (int k = 1; k < 64; k++) {
+        scans.push_back({1, {0}, k, k, 0, bits - 1});
+        for (int bit = bits - 1; bit > 0; bit--) scans.push_back({1, {0}, k, k, bit, bit - 1});
+    }
+    return Encode(width, height, grey, true, true, &scans);
 }
 
 std::string EncodeBmp(int width, int height, const std::vector<unsigned char>& rgb) {

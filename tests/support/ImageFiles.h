@@ -25,6 +25,10 @@ std::string EncodePng(const PngImage& image);
 std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& rgb, bool progressive,
                        bool grey = false);
 
+// A progressive grey JPEG of 1 + 63 * bits scans: the DC coefficients in one,
+// then each AC coefficient on its own, its bits in that many steps.
+std::string EncodeJpegOfManyScans(int width, int height, const std::vector<unsigned char>& grey, int bits);
+
 // Uncompressed 24 bits a pixel, rows stored from the bottom; rgb three bytes a pixel.
 std::string EncodeBmp(int width, int height, const std::vector<unsigned char>& rgb);
 
