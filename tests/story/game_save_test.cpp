@@ -434,6 +434,12 @@ TEST_F(SavedGames, NamesOutsideTheSaveDirectoryAreRefusedBeforeAnythingIsOpened)
 
 // ---------------------------------------------------------------- at exit
 
+// The program's shut-down before its exit: sprites, then the game state.
+void ShutDown() {
+    Sprite::quit();
+    GameQuit();
+}
+
 // A real exit in a child process: the stores' destructors write them back.
 TEST_F(SavedGames, LoadedSlotIsNotWrittenAtExitAndAFailedLoadKeepsTheOldBinding) {
     std::string slot = SlotBytes({{"SAVE_curr_file", "room.ini"}, {"kept", ""}}, {{"SAVE_curr_b", 2}});
@@ -441,6 +447,7 @@ TEST_F(SavedGames, LoadedSlotIsNotWrittenAtExitAndAFailedLoadKeepsTheOldBinding)
     ChildRun loaded = RunInChild([] {
         GameLoad("one");
         db.setVal("later", 5);
+        ShutDown();
         exit(0);
         return 1;
     });
@@ -452,6 +459,7 @@ TEST_F(SavedGames, LoadedSlotIsNotWrittenAtExitAndAFailedLoadKeepsTheOldBinding)
         db.load("vars.bin");
         db.setVal("gold", 7);
         GameLoad("mistyped");
+        ShutDown();
         exit(0);
         return 1;
     });
