@@ -1,5 +1,5 @@
 // tests/support/ChildRun.h
-// Runs a piece of a test in a child process of its own: for limits that
+// Runs a step of a test in a child process of its own: for limits that
 // must not reach the test (file size, address space) and for a real exit,
 // whose static destructors write the stores back.
 #pragma once
