@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/File.h"
 #include "platform/Image.h"
 #include "platform/Lifetime.h"
 
@@ -183,7 +184,8 @@ Surface Engine::LoadIMG(const std::string& name) {
         found->second.refCount++;
         return found->second.surface;
     }
-    Surface s = loadSurface("data/" + name);
+    // A refused name loads as a missing file does: cached, with no texture.
+    Surface s = DataPathAllowed(name) ? loadSurface("data/" + name) : Surface();
     // The new texture was left bound: keep the record true so that the next
     // draw of another image still binds its own.
     if (s.texture != 0) boundTexture = s.texture;
