@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Engine.h"
@@ -25,19 +26,6 @@ unsigned Level(int i, int c, int depth) {
 unsigned char To8Bits(unsigned sample, int depth) {
     if (depth == 16) return (unsigned char)(sample / 257);
     return (unsigned char)(sample * 255 / ((1u << depth) - 1));
-}
-
-int ChannelsOf(int colorType) {
-    switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return 2;
-    case PNG_COLOR_TYPE_RGB:
-        return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        return 4;
-    default:
-        return 1;
-    }
 }
 
 struct PngKind {
@@ -69,7 +57,7 @@ PngImage MakePng(const PngKind& kind, bool interlaced, std::vector<unsigned char
     png.colorType = kind.colorType;
     png.bitDepth = kind.depth;
     png.interlaced = interlaced;
-    const int channels = ChannelsOf(kind.colorType);
+    const int channels = PngChannels(kind.colorType);
     const bool palette = kind.colorType == PNG_COLOR_TYPE_PALETTE;
     const int entries = palette ? std::min(1 << kind.depth, 200) : 0;
     for (int k = 0; k < entries; k++) {

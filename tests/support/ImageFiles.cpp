@@ -12,19 +12,6 @@
 
 namespace {
 
-int Channels(int colorType) {
-    switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return 2;
-    case PNG_COLOR_TYPE_RGB:
-        return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
 void AppendBytes(png_structp png, png_bytep data, size_t n) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), n);
 }
@@ -105,8 +92,21 @@ unsigned Get32(const std::string& s, size_t at) {
 
 }  // namespace
 
+int PngChannels(int colorType) {
+    switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2;
+    case PNG_COLOR_TYPE_RGB:
+        return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
 std::string EncodePng(const PngImage& image) {
-    const int channels = Channels(image.colorType);
+    const int channels = PngChannels(image.colorType);
     const int bytesPerSample = image.bitDepth == 16 ? 2 : 1;
     const size_t rowBytes = (size_t)image.width * channels * bytesPerSample;
     std::vector<unsigned char> pixels(rowBytes * image.height);

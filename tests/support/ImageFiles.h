@@ -20,6 +20,9 @@ struct PngImage {
     std::vector<unsigned> transparentColour;  // tRNS of grey (1 sample) or RGB (3) at bitDepth
 };
 std::string EncodePng(const PngImage& image);
+// Samples a pixel of that colour type has: 1 grey or palette index, 2 grey
+// and alpha, 3 RGB, 4 RGBA.
+int PngChannels(int colorType);
 
 // rgb holds three bytes a pixel, or one when grey is set.
 std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& rgb, bool progressive,
