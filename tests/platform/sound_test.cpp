@@ -1,15 +1,33 @@
 // tests/platform/sound_test.cpp
 #include "platform/Sound.h"
 
+#include <AL/al.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "support/TempDataDir.h"
 #include "support/Tone.h"
+
+// The gain of every OpenAL voice at the moment it is started, in the order
+// started: what a sound's first mixing period is heard with.
+static std::vector<float> startGains;
+extern "C" void alSourcePlayv(ALsizei n, const ALuint* sources) {
+    static auto real = (void (*)(ALsizei, const ALuint*))dlsym(RTLD_NEXT, "alSourcePlayv");
+    for (ALsizei i = 0; i < n; i++) {
+        float gain = -1;
+        alGetSourcef(sources[i], AL_GAIN, &gain);
+        startGains.push_back(gain);
+    }
+    real(n, sources);
+}
+extern "C" void alSourcePlay(ALuint source) { alSourcePlayv(1, &source); }
 
 namespace {
 
@@ -208,6 +226,7 @@ TEST_F(SoundTest, APitchAboveFourPlaysAtFourTimesTheSpeed) {
 TEST_F(SoundTest, ANewEffectIsHeardAtItsVolumeAndPanFromItsFirstSample) {
     sound("soft.wav", {440, 0, 0.3, 1, 0.5});
     Sound::playSound(-1, "soft.wav", 20, 1.0f);
+    usleep(50 * 1000);  // the rest of the frame after the script step: silent
     RunRealFrames(0.5, Frame);
     listen();
     double start = Onset(mix, 0.01);
@@ -215,6 +234,16 @@ TEST_F(SoundTest, ANewEffectIsHeardAtItsVolumeAndPanFromItsFirstSample) {
     EXPECT_NEAR(ToneLevel(mix, 1, start + 0.05, 0.2, 440), 0.1, 0.005);
     EXPECT_LT(Onset(mix, 0.12), 0.0) << "louder than volume 20 somewhere";
     EXPECT_LT(Rms(mix, 0, 0, mix.seconds()), 0.001) << "heard on the left";
+}
+
+// Within the frame's update too: first the values, then the voices start.
+TEST_F(SoundTest, ANewEffectsVoicesStartWithTheFramesValues) {
+    sound("soft.wav", {440, 0, 0.3, 1, 0.5});
+    startGains.clear();
+    Sound::playSound(-1, "soft.wav", 20, 1.0f);
+    EXPECT_TRUE(startGains.empty()) << "started before the frame";
+    Frame(0.0f);
+    EXPECT_EQ(startGains, (std::vector<float>{0.0f, 0.2f}));
 }
 
 TEST_F(SoundTest, VolumeScalesTheAmplitude) {
