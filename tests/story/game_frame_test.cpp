@@ -252,12 +252,13 @@ TEST_F(GameFrame, DrawsTheDialogTextWhileADialogIsOpen) {
     dialbg.items.back()->alpha = 255;
     Dialog::pars.state = PARSER_TEXT;
     Dialog::pars.busy = false;
+    Dialog::dial.SetColor(255, 0, 255, 255);
     Dialog::dial.SetText("M", false);
     Dialog::dial.SetReady();
     frame(false);
-    EXPECT_EQ(LogicalPixel(11, 327), kWhite);
+    EXPECT_EQ(LogicalPixel(11, 327), kMagenta);
     frame(true);
-    EXPECT_FALSE(LogicalPixel(11, 327) == kWhite);
+    EXPECT_FALSE(LogicalPixel(11, 327) == kMagenta);
 }
 
 // One step takes the walker all the way; it is drawn where the step left it.
