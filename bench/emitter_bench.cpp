@@ -8,16 +8,15 @@
 #include <SDL/SDL.h>
 #include <SOIL/SOIL.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <vector>
 
 #include "scene/Emitter.h"
+#include "support/TempDataDir.h"
 
 // Every allocation of our own code and of the standard containers.
 static std::atomic<long> allocations{0};
@@ -64,19 +63,12 @@ bool OpenWindow() {
     return open;
 }
 
-// A spark image of 8x8 in a data directory of the run's own.
+// A spark image of 8x8, loaded from a data directory of its own.
 Surface LoadSpark() {
-    std::string previous = std::filesystem::current_path();
-    char pattern[] = "/tmp/mervala-emitter-bench-XXXXXX";
-    std::string root = mkdtemp(pattern);
-    std::filesystem::create_directories(root + "/data");
+    TempDataDir dir;
     std::vector<unsigned char> pixels(8 * 8 * 4, 200);
-    SOIL_save_image((root + "/data/spark.tga").c_str(), SOIL_SAVE_TYPE_TGA, 8, 8, 4, pixels.data());
-    std::filesystem::current_path(root);
-    Surface s = engine.LoadIMG("spark.tga");
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(root);
-    return s;
+    SOIL_save_image("data/spark.tga", SOIL_SAVE_TYPE_TGA, 8, 8, 4, pixels.data());
+    return engine.LoadIMG("spark.tga");
 }
 
 // The driver's work is finished outside the measured time.
