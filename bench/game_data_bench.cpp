@@ -3,12 +3,13 @@
 // start-up loads before its first frame, and every picture the data holds
 // (what a play-through loads in all), so that the data's share of the
 // start-up budget can be read off.
-#include <SOIL/SOIL.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/Image.h"
 
 namespace {
 
@@ -31,11 +32,9 @@ void Decode(benchmark::State& state, const std::vector<std::string>& names) {
     for (auto _ : state) {
         pixels = 0;
         for (const std::string& name : names) {
-            int w = 0, h = 0, channels = 0;
-            unsigned char* rgba = SOIL_load_image((kData + name).c_str(), &w, &h, &channels, SOIL_LOAD_RGBA);
-            if (!rgba) state.SkipWithError(("cannot decode " + name).c_str());
-            SOIL_free_image_data(rgba);
-            pixels += (size_t)w * h;
+            DecodedImage image;
+            if (!DecodeImage(kData + name, image)) state.SkipWithError(("cannot decode " + name).c_str());
+            pixels += (size_t)image.width * image.height;
         }
     }
     state.counters["pictures"] = (double)names.size();

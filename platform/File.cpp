@@ -1,16 +1,28 @@
 // platform/File.cpp
 #include "platform/File.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+bool DataPathAllowed(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) return false;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = std::min(name.find('/', start), name.size());
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    struct stat st;
+    if (stat(("data/" + name).c_str(), &st) != 0) return true;  // opening it finds it missing
+    return S_ISREG(st.st_mode);
+}
 
 bool File::Open(const std::string& name) {
-    std::string path = "data/" + name;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    if (!DataPathAllowed(name)) {
         stream.setstate(std::ios::failbit);
         return false;
     }
-    stream.open(path, std::ios::in);
+    stream.open("data/" + name, std::ios::in);
     if (stream.fail()) return false;
     std::streambuf* buf = stream.rdbuf();
     size = (unsigned)buf->pubseekoff(0, std::ios::end, std::ios::in);
@@ -59,9 +71,17 @@ void File::Getline(char* buffer, int n, char delimiter) {
             buffer[stored++] = (char)c;
         }
         // A full buffer still takes the delimiter that ends the line, and
-        // meets the end of the file that follows it.
+        // meets the end of the file that follows it. The next character is
+        // looked at as text mode delivers it: the CR of a CR LF is dropped.
         if (stored == n - 1) {
             int after = buf->sgetc();
+            if (after == '\r') {
+                buf->sbumpc();
+                if (buf->sgetc() == '\n')
+                    after = '\n';
+                else
+                    buf->sungetc();
+            }
             if (after == stop)
                 buf->sbumpc();
             else if (after < 0)

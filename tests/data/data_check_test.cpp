@@ -6,7 +6,6 @@
 // sheet has something drawn in every cell the menus use, and the scripts'
 // jumps, poses, sprites and slots all meet something real.
 #include <SDL/SDL.h>
-#include <SOIL/SOIL.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/Image.h"
 #include "platform/Ini.h"
 #include "platform/StringParser.h"
 #include "platform/crc32.h"
@@ -38,20 +38,19 @@ protected:
 };
 
 struct Image {
-    int w = 0, h = 0;
-    std::shared_ptr<unsigned char> rgba;
-    bool loaded() const { return rgba != nullptr; }
-    unsigned char alpha(int x, int y) const { return rgba.get()[(y * w + x) * 4 + 3]; }
-    const unsigned char* pixel(int x, int y) const { return rgba.get() + (y * w + x) * 4; }
+    DecodedImage decoded;
+    bool ok = false;
+    bool loaded() const { return ok; }
+    int w() const { return decoded.width; }
+    int h() const { return decoded.height; }
+    const unsigned char* pixel(int x, int y) const { return &decoded.pixels[(y * decoded.width + x) * 4]; }
+    unsigned char alpha(int x, int y) const { return pixel(x, y)[3]; }
 };
 
-// The image as the program decodes it ("data/" + name, RGBA).
+// The image as the image cache decodes it ("data/" + name, RGBA).
 Image Decode(const std::string& name) {
     Image image;
-    int channels = 0;
-    unsigned char* pixels =
-        SOIL_load_image(("data/" + name).c_str(), &image.w, &image.h, &channels, SOIL_LOAD_RGBA);
-    if (pixels) image.rgba.reset(pixels, SOIL_free_image_data);
+    image.ok = DecodeImage("data/" + name, image.decoded);
     return image;
 }
 
@@ -76,11 +75,11 @@ TEST_F(GameData, PicturesThatTheProgramNamesDecodeAtTheirSizes) {
         Image image = Decode(c.name);
         ASSERT_TRUE(image.loaded()) << c.name;
         if (c.w) {
-            EXPECT_EQ(image.w, c.w) << c.name;
-            EXPECT_EQ(image.h, c.h) << c.name;
+            EXPECT_EQ(image.w(), c.w) << c.name;
+            EXPECT_EQ(image.h(), c.h) << c.name;
         } else {
-            EXPECT_LE(image.w, c.maxW) << c.name;
-            EXPECT_LE(image.h, c.maxH) << c.name;
+            EXPECT_LE(image.w(), c.maxW) << c.name;
+            EXPECT_LE(image.h(), c.maxH) << c.name;
         }
     }
 }
@@ -99,7 +98,7 @@ TEST_F(GameData, FontTableHoldsACellInsideTheImageForEveryByte) {
     std::ifstream table("data/font.cfg");
     int x, y, w, h, cells = 0;
     while (table >> x >> y >> w >> h) {
-        EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= font.w && y + h <= font.h) << "cell of byte " << cells;
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= font.w() && y + h <= font.h()) << "cell of byte " << cells;
         cells++;
     }
     EXPECT_EQ(cells, 256);
@@ -146,8 +145,8 @@ TEST_F(GameData, EveryCellOfTheInterfaceSheetIsDrawn) {
     Image sheet = Decode("hud/menu_all.png");
     ASSERT_TRUE(sheet.loaded());
     for (const Cell& c : kSheetCells) {
-        ASSERT_LE(c.x + c.w, sheet.w) << c.what;
-        ASSERT_LE(c.y + c.h, sheet.h) << c.what;
+        ASSERT_LE(c.x + c.w, sheet.w()) << c.what;
+        ASSERT_LE(c.y + c.h, sheet.h()) << c.what;
         EXPECT_GT(Covered(sheet, c), 0.1) << c.what;
     }
     // the three looks of a button, and the field's two, tell each other apart
@@ -206,8 +205,8 @@ TEST_F(GameData, SpritesShowTheirPosesFromTheirOwnImages) {
             ASSERT_EQ(n.size(), 5u) << id << ":" << pose;
             ASSERT_TRUE(n[0] >= 0 && n[0] < (int)images.size()) << id << ":" << pose;
             const Image& image = images[n[0]];
-            EXPECT_TRUE(n[1] >= 0 && n[2] >= 0 && n[3] > 0 && n[4] > 0 && n[1] + n[3] <= image.w &&
-                        n[2] + n[4] <= image.h)
+            EXPECT_TRUE(n[1] >= 0 && n[2] >= 0 && n[3] > 0 && n[4] > 0 && n[1] + n[3] <= image.w() &&
+                        n[2] + n[4] <= image.h())
                 << id << ":" << pose;
         }
     }
