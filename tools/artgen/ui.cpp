@@ -407,7 +407,12 @@ bool MakeChoiceArrows(const std::string& dir) {
         Stop(p, 0.6, kNavyDeep, 0.35);
         Stop(p, 1, kNavyDeep, 0);
         cairo_set_source(cr, p);
-        cairo_paint(cr);
+        // lighter over the dialog box, so that the question stays readable
+        cairo_pattern_t* mask = cairo_pattern_create_linear(0, 0, 0, 480);
+        cairo_pattern_add_color_stop_rgba(mask, 0.58, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(mask, 0.68, 0, 0, 0, 0.2);
+        cairo_mask(cr, mask);
+        cairo_pattern_destroy(mask);
         cairo_pattern_destroy(p);
         p = cairo_pattern_create_linear(0, 30, 0, 450);
         Stop(p, 0, kBrass, 0);
