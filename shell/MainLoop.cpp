@@ -128,11 +128,11 @@ void FramePacer::heardRate(float fps) {
     if (fps > FASTEST_DISPLAY_HZ) swapWaits = false;
 }
 
-Uint32 FramePacer::rest(Uint32 now) {
+Uint32 FramePacer::rest(Uint32 frameStart, Uint32 now) {
     if (swapWaits) return 0;
     if (!onBeat) {
         onBeat = true;
-        beatStart = now;
+        beatStart = frameStart;
         beats = 0;
     }
     beats++;
@@ -170,7 +170,8 @@ bool MainInit() {
 }
 
 void MainLoop() {
-    delta = (Uint32)(engine.GetTicks() - deltaTimer) / 1000.0f;
+    Uint32 frameStart = engine.GetTicks();
+    delta = (Uint32)(frameStart - deltaTimer) / 1000.0f;
     deltaTimer = engine.GetTicks();
     LogFrameRate();
     RouteInput();
@@ -179,7 +180,7 @@ void MainLoop() {
     Draw();
     engine.Flip();
     fflush(stdout);
-    Uint32 wait = pacer.rest(engine.GetTicks());
+    Uint32 wait = pacer.rest(frameStart, engine.GetTicks());
     if (wait > 0) frameWait(wait);
 }
 

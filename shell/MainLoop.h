@@ -23,9 +23,10 @@ struct FramePacer {
     void askDriver();
     // A rate no display shows means the swap does not wait after all.
     void heardRate(float fps);
-    // The milliseconds to wait after a frame that ended at now. Paced frames
-    // begin on a steady 1/60 s beat; a frame that ends late starts it again.
-    Uint32 rest(Uint32 now);
+    // The milliseconds to wait after a frame that began at frameStart and
+    // ends at now. Paced frames begin on a steady 1/60 s beat; a frame that
+    // ends late waits for nothing, and the next one starts the beat again.
+    Uint32 rest(Uint32 frameStart, Uint32 now);
 };
 extern FramePacer pacer;
 // How the frame waits; tests put their own here.
