@@ -3,7 +3,7 @@
 # program in a fresh working directory with its own small data/, on the
 # display, driven with real input (xdotool). Each test is a short story:
 #   e2e_setup BIN SRC; e2e_data; e2e_start NAME; e2e_key Escape;
-#   e2e_pixel X Y; e2e_wait_log LINE; e2e_stop.
+#   e2e_pixel X Y; e2e_wait_log LINE; e2e_stop (sets status).
 # Pixels are window pixels, read from a screenshot of the window.
 
 e2e_setup() {
@@ -14,6 +14,7 @@ e2e_setup() {
   wid=
   log=
   trap e2e_cleanup EXIT
+  trap 'fail "a command failed: $BASH_COMMAND"' ERR
   cc -o "$work/close_window" "$src/tests/e2e/close_window.c" -lX11
 }
 
@@ -31,7 +32,7 @@ fail() {
 
 # The test data: a font of solid white cells (8 by 16 units a letter), an
 # interface sheet whose cells have colours of their own, the start-up and
-# loading pictures, one character and a first script of two pages.
+# loading pictures, one character and a first script of one page.
 # Colours read back (window pixels, RRGGBB):
 #   loading picture 00C000, start-up picture FF00FF, pause panel 800000,
 #   back button 0000C0, save button C0C000, load button 00C0C0,
@@ -58,16 +59,41 @@ e2e_data() {
   convert -size 64x128 xc:'#C000C0' "PNG24:$d/characters/guard.png"
   printf '[list]\nguard=Guard;characters/guard.png\n[guard]\ndefault=0 0 0 64 128\n' \
     >"$d/characters/characters.ini"
-  printf '[dialog]\n2 0=str Hello\n2 1=stop\n1 0=str Again\n1 1=stop\n' >"$d/npc/menu.ini"
+  printf '[dialog]\n1 0=str Hello\n1 1=stop\n' >"$d/npc/menu.ini"
 }
+
+# A start-up that takes a while: the interface sheet and the font, loaded
+# after the loading picture is shown, become large images, so that the
+# loading picture stays up long enough to be seen.
+e2e_slow_start() {
+  local d="$work/data"
+  convert "$d/hud/menu_all.png" -background none -extent 4096x4096 "PNG32:$d/hud/menu_all.png"
+  convert -size 4096x4096 xc:white "PNG32:$d/font.png"
+}
+
+# u32/i32 little-endian as printf escapes, and a store with one integer.
+e2e_le() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+e2e_int_store() { printf "$(e2e_le 0)$(e2e_le 1)$(e2e_le ${#1})%s$(e2e_le $2)" "$1"; }
 
 # Starts the program with its log in $work/NAME.log; sets pid, wid and log.
 e2e_start() {
   log="$work/$1.log"
   (cd "$work" && SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0 exec "$bin" >"$log" 2>&1) &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Mervala$' | head -1) ||
-    fail "no window named Mervala appeared"
+  # The window system may see a first window that is replaced as the
+  # OpenGL window is made: take one that is still there a moment later.
+  wid=
+  for _ in $(seq 200); do
+    local found
+    found=$(xdotool search --onlyvisible --name '^Mervala$' 2>/dev/null | tail -1 || true)
+    if [ -n "$found" ]; then
+      sleep 0.05
+      xdotool search --onlyvisible --name '^Mervala$' 2>/dev/null | grep -qx "$found" && { wid=$found; break; }
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.05
+  done
+  [ -n "$wid" ] || fail "no window named Mervala appeared"
   xdotool mousemove --window "$wid" 990 590
 }
 
@@ -110,17 +136,16 @@ e2e_wait_pixel() {
 
 e2e_close_window() { "$work/close_window" "$wid"; }
 
-# Waits up to 10 s for the program to end and gives its exit status.
+# Waits up to 10 s for the program to end; sets status to its exit status.
 e2e_stop() {
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   kill -0 "$pid" 2>/dev/null && fail "the program is still running"
-  local status=0
+  status=0
   wait "$pid" || status=$?
   pid=
-  echo "$status"
 }
 
 # Fails unless the given lines stand in the log in this order, each the
