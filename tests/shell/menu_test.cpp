@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <regex>
@@ -308,10 +309,13 @@ TEST_F(Menus, FieldStandsInTheMiddleOfItsImage) {
 
 // -- the list of slots --
 
-TEST_F(Menus, ListHoldsReadableFilesOnly) {
+TEST_F(Menus, ListHoldsRegularFilesOnly) {
     Slots({"one", "two"});
     dir.write("save/.two.Xy12ab", "partial");
     dir.write("save/deeper/three", "x");
+    // Opening a pipe would wait for a writer for ever.
+    ASSERT_EQ(mkfifo((dir.root + "/data/save/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("gone", (dir.root + "/data/save/dangling").c_str()), 0);
     Open(MENU_LOAD);
     testing::internal::CaptureStdout();
     UpdateSavesList();
