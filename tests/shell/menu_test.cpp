@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -305,6 +306,23 @@ TEST_F(Menus, FieldStandsInTheMiddleOfItsImage) {
     EXPECT_EQ(r.y, 132);  // 140 minus half of 16
     EXPECT_EQ(fontH, 16);
     EXPECT_EQ(LIST_SAVE_H, 96);
+}
+
+TEST_F(Menus, TypedNameNeverLeavesTheSaveDirectory) {
+    dir.write("save/keep", "x");
+    for (const char* name : {"../escaped", "../../escaped", "..", "../save/../../escaped"}) {
+        Open(MENU_SAVE);
+        FocusField();
+        testing::internal::CaptureStdout();
+        Type(name);
+        Click(button[1]);
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(menuType, MENU_SAVE) << name;
+        EXPECT_NE(log.find(std::string("ERROR, wrong filename?: ") + name + "\n"), std::string::npos) << name;
+    }
+    EXPECT_FALSE(dir.exists("escaped"));
+    EXPECT_FALSE(std::ifstream(dir.root + "/escaped").good());
+    EXPECT_EQ(dir.read("save/keep"), "x");
 }
 
 // -- the list of slots --
