@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "support/GlTest.h"
 #include "support/TempDataDir.h"
@@ -152,6 +153,9 @@ const WalkCase kSteps[] = {
     {"negative speed walks away", 0, 0, 300, 400, -100, 0.1f, -6,
      -400 / std::sqrt(306.f * 306 + 400 * 400) * 10},
     {"negative speed never snaps", 99.5f, 0, 100, 0, -10, 0.1f, 98.5f, 0},
+    // A step of exactly the remaining distance is no snap: the axis walks.
+    {"x step equal to the distance", 95, 0, 100, 400, 10, 0.5f, 95.062495f, 4.999619f},
+    {"y step equal to the distance", 0, 395, 300, 400, 10, 0.5f, 4.999306f, 395.084733f},
 };
 
 TEST_F(CharacterTest, WalksOneStepTowardItsTarget) {
@@ -205,14 +209,21 @@ TEST_F(CharacterTest, ADestroyedCharacterIsNeverLeftSelected) {
     characters.remove(c);
     delete c;
     EXPECT_EQ(selectedChar, other);
-    selectedChar = other;
     characters.remove(other);
     delete other;
-    EXPECT_EQ(selectedChar, nullptr);
-    // Whatever takes the old address later is not selected.
-    Character* later = make("guard", "", "later");
+    // Whatever takes the old address later is not selected: built in the
+    // very place of a selected character that is gone.
+    alignas(Character) unsigned char place[sizeof(Character)];
+    testing::internal::CaptureStdout();
+    Character* gone = new (place) Character("gone", 0, 0, "guard", "", "");
+    selectedChar = gone;
+    gone->~Character();
+    Character* later = new (place) Character("later", 0, 0, "guard", "", "");
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(later, gone);
     EXPECT_NE(selectedChar, later);
     EXPECT_EQ(selectedChar, nullptr);
+    later->~Character();
 }
 
 TEST(CharacterDefinitions, OpenFailsOnlyWithoutTheFile) {
