@@ -32,12 +32,13 @@ fail() {
 
 # The test data: a font of solid white cells (8 by 16 units a letter), an
 # interface sheet whose cells have colours of their own, the start-up and
-# loading pictures, one character and a first script of one page.
+# loading pictures, one character and a first script that shows a
+# background and one page.
 # Colours read back (window pixels, RRGGBB):
 #   loading picture 00C000, start-up picture FF00FF, pause panel 800000,
 #   back button 0000C0, save button C0C000, load button 00C0C0,
 #   save and load panel 008080, field C08000 (focused 804000), overlay of a
-#   loaded game 404040.
+#   loaded game 404040, background 203040.
 e2e_data() {
   local d="$work/data"
   mkdir -p "$d/fade" "$d/hud" "$d/npc" "$d/characters" "$d/save"
@@ -59,7 +60,8 @@ e2e_data() {
   convert -size 64x128 xc:'#C000C0' "PNG24:$d/characters/guard.png"
   printf '[list]\nguard=Guard;characters/guard.png\n[guard]\ndefault=0 0 0 64 128\n' \
     >"$d/characters/characters.ini"
-  printf '[dialog]\n1 0=str Hello\n1 1=stop\n' >"$d/npc/menu.ini"
+  convert -size 800x480 xc:'#203040' "PNG24:$d/bg.png"
+  printf '[dialog]\n1 0=bg img bg.png\n1 1=str Hello\n1 2=stop\n' >"$d/npc/menu.ini"
 }
 
 # A start-up that takes a while: the interface sheet and the font, loaded

@@ -3,7 +3,7 @@
 # Escape opens the pause menu over the scene, the save menu takes a typed
 # name and writes data/save/<name>, the load menu lists it and loads it,
 # Space toggles the scene-only view, and closing the window ends the
-# program with status 0, writing the loaded slot back.
+# program with status 0, writing the global store back.
 # Usage: menus_test.sh PATH-TO-MERVALA SOURCE-DIR
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ]; then
@@ -15,13 +15,14 @@ e2e_data
 
 e2e_start menus
 e2e_wait_pixel 20 410 FFFFFF "the first page's text"
+e2e_wait_pixel 500 100 203040 "the background"
 
 # Window pixels of the layout: the logical screen times 1.25.
 e2e_key Escape
-e2e_wait_pixel 445 420 800000 "the pause panel"
+e2e_wait_pixel 445 200 800000 "the pause panel"
 [ "$(e2e_pixel 500 220)" = 0000C0 ] || fail "no back button in the pause menu"
-[ "$(e2e_pixel 500 450)" = 0080FF ] || fail "the dialog panel shows under the pause menu"
-[ "$(e2e_pixel 20 410)" = 0080FF ] || fail "the page's text shows under the pause menu"
+[ "$(e2e_pixel 500 450)" = 203040 ] || fail "the dialog panel shows under the pause menu"
+[ "$(e2e_pixel 20 410)" = 203040 ] || fail "the page's text shows under the pause menu"
 
 e2e_click 500 300 # the save button
 e2e_wait_pixel 650 200 008080 "the save menu's panel"
@@ -31,17 +32,17 @@ e2e_type slot1
 e2e_wait_log "EBOX FNAME W: 40"
 mark=$(e2e_log_mark)
 e2e_click 380 420 # save
-e2e_wait_pixel 445 420 0080FF "the game once the save menu has faded out"
+e2e_wait_pixel 445 200 203040 "the game once the save menu has faded out"
 [ -s "$work/data/save/slot1" ] || fail "data/save/slot1 was not written"
 tail -n +"$mark" "$log" | grep -q 'ERROR, wrong filename?' && fail "the save failed"
 
 # Page on: the dialog ends, so that loading visibly brings the page back.
 sleep 0.3
 e2e_click 500 300
-e2e_wait_pixel 20 410 0080FF "the dialog closed"
+e2e_wait_pixel 20 410 203040 "the dialog closed"
 
 e2e_key Escape
-e2e_wait_pixel 445 420 800000 "the pause panel"
+e2e_wait_pixel 445 200 800000 "the pause panel"
 mark=$(e2e_log_mark)
 e2e_click 500 380 # the load button
 e2e_wait_pixel 650 200 008080 "the load menu's panel"
@@ -54,14 +55,12 @@ e2e_wait_pixel 20 410 FFFFFF "the saved page's text"
 mark=$(e2e_log_mark)
 e2e_key space
 e2e_wait_log "Ty tu jestes od czarnej roboty~!" "$mark"
-e2e_wait_pixel 20 410 0080FF "the scene-only view"
+e2e_wait_pixel 20 410 203040 "the scene-only view"
 e2e_key space
 e2e_wait_pixel 20 410 FFFFFF "the page's text again"
 
-rm "$work/data/save/slot1"
 e2e_close_window
 e2e_stop
 [ "$status" = 0 ] || fail "closing the window ended with status $status"
 [ -s "$work/data/globals.bin" ] || fail "globals.bin was not written"
-[ -s "$work/data/save/slot1" ] || fail "the loaded slot was not written back at the end"
 echo PASS

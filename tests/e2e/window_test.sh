@@ -10,6 +10,7 @@ fi
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@"
 e2e_data
+printf '[dialog]\n1 0=str Hello\n1 1=stop\n' >"$work/data/npc/menu.ini"
 
 e2e_start alt-f4
 e2e_wait_pixel 500 100 0080FF "the clear colour"
