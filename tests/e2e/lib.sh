@@ -125,12 +125,22 @@ e2e_pixel() {
   convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1 | tr -d '#'
 }
 
-# Waits up to 5 s for window pixel (x, y) to become RRGGBB.
+# Whether colours RRGGBB $1 and $2 differ by at most 3 in every channel:
+# a fade may come to rest one step short of its end.
+e2e_near() {
+  local i a b
+  for i in 0 2 4; do
+    a=$((16#${1:i:2})) b=$((16#${2:i:2}))
+    [ $((a > b ? a - b : b - a)) -le 3 ] || return 1
+  done
+}
+
+# Waits up to 5 s for window pixel (x, y) to become RRGGBB (or near it).
 e2e_wait_pixel() {
   local colour=
   for _ in $(seq 25); do
     colour=$(e2e_pixel "$1" "$2")
-    [ "$colour" = "$3" ] && return 0
+    [ -n "$colour" ] && e2e_near "$colour" "$3" && return 0
     sleep 0.2
   done
   fail "pixel $1,$2 is $colour, not $3${4:+ ($4)}"
