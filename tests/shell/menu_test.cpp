@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -230,11 +230,18 @@ TEST_F(Menus, EveryMenuChangeResetsTheThreeButtons) {
         testing::internal::CaptureStdout();
         SetMenuType(c.menu);
         std::string log = testing::internal::GetCapturedStdout();
-        std::smatch m;
-        std::regex line("WINDOWS~! Status: [01], Mouse: -?[0-9]+x-?[0-9]+, Wnd: ([0-9]+x[0-9]+) -> 64x64\n");
         std::vector<std::string> windows;
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-            windows.push_back((*it)[1]);
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            int state = -1, mx, my, x, y, w, h;
+            if (sscanf(line.c_str(), "WINDOWS~! Status: %d, Mouse: %dx%d, Wnd: %dx%d -> %dx%d", &state, &mx,
+                       &my, &x, &y, &w, &h) != 7)
+                continue;
+            EXPECT_TRUE(state == BUTTON_NORMAL || state == BUTTON_HOVER) << line;
+            EXPECT_EQ(w, 64) << line;
+            EXPECT_EQ(h, 64) << line;
+            windows.push_back(std::to_string(x) + "x" + std::to_string(y));
+        }
         ASSERT_EQ(windows.size(), 3u) << c.menu << log;
         for (int i = 0; i < 3; i++) EXPECT_EQ(windows[i], c.windows[i]) << c.menu;
     }
