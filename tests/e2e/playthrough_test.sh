@@ -98,7 +98,7 @@ choose() {
   click_at 400 240
 }
 
-# Pause menu layout (logical units): the back, save and load buttons.
+# Pause menu layout (logical units): the save and load buttons.
 SAVE_BUTTON_X=400 SAVE_BUTTON_Y=240 LOAD_BUTTON_X=400 LOAD_BUTTON_Y=304
 # Save and load menus: the field, the action button, the list's first row.
 FIELD_X=400 FIELD_Y=140 ACTION_X=304 ACTION_Y=336 LIST_X=300 LIST_Y=178 ROW_H=20
