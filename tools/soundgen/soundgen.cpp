@@ -4,7 +4,8 @@
 // that repeat without a seam, and the effects of the opening story (waves,
 // footsteps on planks, a ship's bell, a ship's horn). Everything is mono, so
 // that the effects can be panned. Noise comes from a seeded generator, so
-// every run writes the same sounds.
+// every run writes the same sounds; the Ogg files still differ in their
+// bytes from run to run, since each stream gets a random serial number.
 //
 // usage: soundgen DATA_DIR
 #include <sndfile.h>
