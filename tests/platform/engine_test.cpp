@@ -5,7 +5,7 @@
 
 #include "support/FakeClock.h"
 #include "support/GlTest.h"
-#include "support/TempDataDir.h"
+#include "support/ImageCacheTest.h"
 
 namespace {
 
@@ -28,17 +28,9 @@ unsigned BoundTextureInGl() {
     return (unsigned)name;
 }
 
-// Drawing tests load their images from a fresh data directory; the cache
-// starts empty so that every test gets its own textures.
-class EngineDraw : public GlTest {
+// Drawing with images loaded quietly.
+class EngineDraw : public ImageCacheTest {
 protected:
-    TempDataDir dir;
-    void SetUp() override {
-        GlTest::SetUp();
-        srfInfos.clear();
-    }
-    void TearDown() override { srfInfos.clear(); }
-
     Surface Load(const std::string& name) {
         testing::internal::CaptureStdout();
         Surface s = engine.LoadIMG(name);

@@ -6,21 +6,14 @@
 
 #include "platform/Engine.h"
 #include "support/GlTest.h"
-#include "support/TempDataDir.h"
+#include "support/ImageCacheTest.h"
 
 namespace {
 
 // Every test starts with an empty cache in its own data directory, and
 // reads what the cache writes to the log.
-class ImageCache : public GlTest {
+class ImageCache : public ImageCacheTest {
 protected:
-    TempDataDir dir;
-    void SetUp() override {
-        GlTest::SetUp();
-        srfInfos.clear();
-    }
-    void TearDown() override { srfInfos.clear(); }
-
     void Image(const std::string& name, int w, int h, Rgba c) {
         WriteSolidTga(dir.root + "/data/" + name, w, h, c);
     }

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "support/GlTest.h"
+#include "support/ImageCacheTest.h"
 #include "support/ImageFiles.h"
 #include "support/TempDataDir.h"
 
@@ -391,14 +392,8 @@ TEST_F(ImageDecoding, WhatIsNoImageIsRefused) {
 }
 
 // Through the cache and onto the screen: the kinds the old decoder refused.
-class DecodedImageInTheCache : public GlTest {
+class DecodedImageInTheCache : public ImageCacheTest {
 protected:
-    TempDataDir dir;
-    void SetUp() override {
-        GlTest::SetUp();
-        srfInfos.clear();
-    }
-    void TearDown() override { srfInfos.clear(); }
     Surface Load(const std::string& name, const std::string& bytes, std::string& log) {
         dir.write(name, bytes);
         testing::internal::CaptureStdout();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/GlTest.h"
-#include "support/TempDataDir.h"
+#include "support/ImageCacheTest.h"
 
 namespace {
 
@@ -209,15 +209,7 @@ TEST(Emitter, ClearRemovesEveryParticle) {
 
 // Drawing and the image reference, on an empty cache in a data directory
 // of its own.
-class EmitterDrawing : public GlTest {
-protected:
-    TempDataDir dir;
-    void SetUp() override {
-        GlTest::SetUp();
-        srfInfos.clear();
-    }
-    void TearDown() override { srfInfos.clear(); }
-};
+class EmitterDrawing : public ImageCacheTest {};
 
 // Linear filtering blends an image's outermost texels with the black
 // border, so edge pixels are only required to be lit.

@@ -1,0 +1,14 @@
+// tests/support/ImageCacheTest.h
+// Drawing tests that load images: a data directory of their own and an
+// image cache emptied before and after each test, so that every test gets
+// its own textures and leaves none behind for the next.
+#pragma once
+#include "support/GlTest.h"
+#include "support/TempDataDir.h"
+
+class ImageCacheTest : public GlTest {
+protected:
+    TempDataDir dir;
+    void SetUp() override;
+    void TearDown() override;
+};
