@@ -3,12 +3,8 @@
 # the global store is still written back.
 # Usage: failed_start_test.sh PATH-TO-MERVALA SOURCE-DIR
 set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.sh"
-e2e_setup "$@"
-e2e_data
+e2e_begin "$@"
 rm "$work/data/font.png"
 
 log="$work/no-font.log"

@@ -2,7 +2,7 @@
 # The whole-program tests' helper, sourced by each *_test.sh: the real
 # program in a fresh working directory with its own small data/, on the
 # display, driven with real input (xdotool). Each test is a short story:
-#   e2e_setup BIN SRC; e2e_data; e2e_start NAME; e2e_key Escape;
+#   e2e_begin BIN SRC (with the test data); e2e_start NAME; e2e_key Escape;
 #   e2e_pixel X Y; e2e_wait_log LINE; e2e_stop (sets status).
 # Pixels are window pixels, read from a screenshot of the window.
 
@@ -16,6 +16,16 @@ e2e_setup() {
   trap e2e_cleanup EXIT
   trap 'fail "a command failed: $BASH_COMMAND"' ERR
   cc -o "$work/close_window" "$src/tests/e2e/close_window.c" -lX11
+}
+
+# The opening of a test on the small test data: the test runs again under a
+# display of its own when there is none, then e2e_setup and e2e_data.
+e2e_begin() {
+  if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash "$0" "$@"
+  fi
+  e2e_setup "$@"
+  e2e_data
 }
 
 e2e_cleanup() {

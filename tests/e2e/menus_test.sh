@@ -6,12 +6,8 @@
 # program with status 0, writing the global store back.
 # Usage: menus_test.sh PATH-TO-MERVALA SOURCE-DIR
 set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.sh"
-e2e_setup "$@"
-e2e_data
+e2e_begin "$@"
 
 e2e_start menus
 e2e_wait_pixel 20 410 FFFFFF "the first page's text"

@@ -5,12 +5,8 @@
 # A key at the start-up picture ends it at once.
 # Usage: startup_test.sh PATH-TO-MERVALA SOURCE-DIR
 set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.sh"
-e2e_setup "$@"
-e2e_data
+e2e_begin "$@"
 e2e_slow_start
 # The first page counts the runs in the global store and binds the story's
 # store to a file, so that both are written back at the end.

@@ -4,12 +4,8 @@
 # Alt+F4 and when its window is closed.
 # Usage: window_test.sh PATH-TO-MERVALA SOURCE-DIR
 set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.sh"
-e2e_setup "$@"
-e2e_data
+e2e_begin "$@"
 printf '[dialog]\n1 0=str Hello\n1 1=stop\n' >"$work/data/npc/menu.ini"
 
 e2e_start alt-f4
