@@ -4,26 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
+#include "AllocationCount.h"
 #include "QuietStdout.h"
 #include "story/Database.h"
-
-// Counts every allocation of the benchmark program, so that a benchmark can
-// report how many its loop made. Kept out of line, so that the compiler
-// does not pair malloc and free across them.
-static std::atomic<long> allocations{0};
-__attribute__((noinline)) void* operator new(size_t size) {
-    allocations++;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 static const int kVariables = 100000;
 

@@ -2,31 +2,17 @@
 // One update of a full emitter of 10 000 live particles, and one print of
 // them on a real OpenGL context (under Xvfb when there is no display).
 // Both count the heap allocations made by their calls: an update of a full
-// emitter makes none, and a print none per particle. Built as a program of
-// its own, so that its counting operator new stands alone.
+// emitter makes none, and a print none per particle.
 #include <GL/gl.h>
-#include <SDL/SDL.h>
 #include <SOIL/SOIL.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "AllocationCount.h"
+#include "BenchWindow.h"
 #include "scene/Emitter.h"
 #include "support/TempDataDir.h"
-
-// Every allocation of our own code and of the standard containers.
-static std::atomic<long> allocations{0};
-__attribute__((noinline)) void* operator new(size_t size) {
-    allocations++;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -52,16 +38,6 @@ void BM_UpdateFull(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_UpdateFull)->Unit(benchmark::kMicrosecond);
-
-bool OpenWindow() {
-    static bool open = false;
-    if (open) return true;
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(1000, 600, 0, SDL_OPENGL)) return false;
-    open = engine.Init();
-    printf("\n");
-    return open;
-}
 
 // A spark image of 8x8, loaded from a data directory of its own.
 Surface LoadSpark() {

@@ -2,13 +2,13 @@
 // Laying out a full dialog page, one frame's Show of a laid-out page, and a
 // fade that moves the opacity by less than 1 or by 1 per frame.
 #include <GL/gl.h>
-#include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "BenchWindow.h"
 #include "scene/Text.h"
 
 namespace {
@@ -60,15 +60,6 @@ void BM_LayoutPage(benchmark::State& state) {
     state.counters["lines"] = t.realH / 20;
 }
 BENCHMARK(BM_LayoutPage)->Unit(benchmark::kMicrosecond);
-
-bool OpenWindow() {
-    static bool open = false;
-    if (open) return true;
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(1000, 600, 0, SDL_OPENGL)) return false;
-    open = engine.Init();
-    return open;
-}
 
 // One frame of a page that is fully revealed: the two strips only (the
 // time to hand them to the driver). A layout inside Show would pick the
