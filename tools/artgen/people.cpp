@@ -49,6 +49,28 @@ void Boot(cairo_t* cr, Pt ankle, Rgb colour, bool lifted) {
     cairo_restore(cr);
 }
 
+// Legs from hip to ankle and the boots; a foot off the ground is lifted.
+void Legs(cairo_t* cr, const Pose& p, double width, Rgb colour, Rgb boot) {
+    for (const std::vector<Pt>* leg : {&p.leftLeg, &p.rightLeg}) Limb(cr, *leg, width, colour, kInk);
+    Boot(cr, p.leftLeg.back(), boot, false);
+    Boot(cr, p.rightLeg.back(), boot, p.rightLeg.back().y < 325);
+}
+
+// Fills the path of a coat from x0 to x1, dark at both sides and lightest
+// at middle (0 to 1 of the way), and outlines it.
+void Coat(cairo_t* cr, double x0, double x1, double middle, Rgb coat, Rgb dark, Rgb line) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, 0, x1, 0);
+    Stop(g, 0, dark);
+    Stop(g, middle, coat);
+    Stop(g, 1, dark);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    Source(cr, line);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
 void Eyes(cairo_t* cr, double cx, double cy, double apart, Face face, Rgb brow, double browWidth) {
     for (int side = -1; side <= 1; side += 2) {
         double x = cx + side * apart;
@@ -110,9 +132,7 @@ void Ilka(cairo_t* cr, const Pose& p) {
     Ellipse(cr, 80, 50, 28, 31);  // hair behind the head
     Fill(cr, hairDark, kInk, 1.5);
 
-    for (const std::vector<Pt>* leg : {&p.leftLeg, &p.rightLeg}) Limb(cr, *leg, 13, stocking, kInk);
-    Boot(cr, p.leftLeg.back(), boot, false);
-    Boot(cr, p.rightLeg.back(), boot, p.rightLeg.back().y < 325);
+    Legs(cr, p, 13, stocking, boot);
 
     // the coat, wide at the hem
     cairo_move_to(cr, 56, 98);
@@ -123,16 +143,7 @@ void Ilka(cairo_t* cr, const Pose& p) {
     cairo_curve_to(cr, 44, 235, 52, 205, 59, 172);
     cairo_curve_to(cr, 60, 158, 52, 130, 56, 98);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(40, 0, 120, 0);
-    Stop(g, 0, coatDark);
-    Stop(g, 0.45, coat);
-    Stop(g, 1, coatDark);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    Source(cr, coatLine);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    Coat(cr, 40, 120, 0.45, coat, coatDark, coatLine);
     cairo_move_to(cr, 80, 176);  // the front edge of the coat
     cairo_curve_to(cr, 81, 210, 82, 235, 82, 259);
     Source(cr, coatLine);
@@ -219,9 +230,7 @@ void Borys(cairo_t* cr, const Pose& p) {
     const Rgb coat = Hex(0x2b3f66), coatDark = Hex(0x1a2746), coatLine = Hex(0x0d1426);
     const Rgb trousers = Hex(0x3a3a44), boot = Hex(0x1f1b1d);
 
-    for (const std::vector<Pt>* leg : {&p.leftLeg, &p.rightLeg}) Limb(cr, *leg, 16, trousers, kInk);
-    Boot(cr, p.leftLeg.back(), boot, false);
-    Boot(cr, p.rightLeg.back(), boot, p.rightLeg.back().y < 325);
+    Legs(cr, p, 16, trousers, boot);
 
     cairo_move_to(cr, 48, 106);  // the pea coat
     cairo_curve_to(cr, 62, 96, 98, 96, 112, 106);
@@ -229,16 +238,7 @@ void Borys(cairo_t* cr, const Pose& p) {
     cairo_curve_to(cr, 92, 270, 68, 270, 42, 264);
     cairo_curve_to(cr, 44, 210, 42, 150, 48, 106);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(42, 0, 118, 0);
-    Stop(g, 0, coatDark);
-    Stop(g, 0.5, coat);
-    Stop(g, 1, coatDark);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    Source(cr, coatLine);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    Coat(cr, 42, 118, 0.5, coat, coatDark, coatLine);
     cairo_move_to(cr, 66, 104);  // lapels
     cairo_line_to(cr, 80, 150);
     cairo_line_to(cr, 94, 104);
