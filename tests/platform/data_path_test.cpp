@@ -107,19 +107,10 @@ class DataPathSound : public ::testing::Test {
 protected:
     TempDataDir dir;
     void SetUp() override {
-        WaveOutputPath();
-        fs::create_directories("data/sound");
-        fs::create_directories("data/music");
-        testing::internal::CaptureStdout();
-        bool opened = Sound::init();
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(opened);
+        std::string log;
+        ASSERT_TRUE(OpenWaveSound(log));
     }
-    void TearDown() override {
-        Sound::musics.clear();
-        for (Sound::Effect& e : Sound::channels) e = Sound::Effect();
-        Sound::dev.reset();
-    }
+    void TearDown() override { CloseSound(); }
 };
 
 TEST_F(DataPathSound, RefusedNamesPlayNothingAndAreStillLogged) {

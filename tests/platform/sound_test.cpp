@@ -41,30 +41,19 @@ void Frame(float d) {
     Sound::update();
 }
 
-void ClearSound() {
-    Sound::musics.clear();
-    for (Sound::Effect& e : Sound::channels) e = Sound::Effect();
-    Sound::dev.reset();
-}
-
 // Every test opens the device on the wave output and gets a fresh module.
 class SoundTest : public ::testing::Test {
 protected:
     TempDataDir dir;
     Recording mix;
     void SetUp() override {
-        WaveOutputPath();
-        std::filesystem::create_directories("data/sound");
-        std::filesystem::create_directories("data/music");
-        CaptureStdout();
-        bool opened = Sound::init();
-        std::string log = GetCapturedStdout();
-        ASSERT_TRUE(opened);
+        std::string log;
+        ASSERT_TRUE(OpenWaveSound(log));
         EXPECT_EQ(log, "OK  : Sound.init: Dzwiek uruchomiony\n");
         delta = 0.0f;
     }
     void TearDown() override {
-        ClearSound();
+        CloseSound();
         delta = 0.0f;
     }
     void sound(const std::string& name, const Tone& tone) {
@@ -75,7 +64,7 @@ protected:
     }
     // Releases every stream and the device, which completes the mix file.
     void listen() {
-        ClearSound();
+        CloseSound();
         ASSERT_TRUE(ReadRecording(WaveOutputPath(), mix));
     }
     // Sixteen channels busy with a long effect.

@@ -31,21 +31,14 @@ class SceneCommands : public ::testing::Test {
 protected:
     ScriptHarness h;
     void SetUp() override {
-        WaveOutputPath();
-        fs::create_directories("data/sound");
-        fs::create_directories("data/music");
+        std::string log;
+        ASSERT_TRUE(OpenWaveSound(log));
         fs::create_directories("data/save");
         ASSERT_TRUE(WriteTone("data/sound/click.wav", {440, 0, 0.2, 1, 0.1}));
         ASSERT_TRUE(WriteTone("data/music/theme.wav", {330, 0, 0.5, 1, 0.1}));
-        testing::internal::CaptureStdout();
-        bool opened = Sound::init();
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(opened);
     }
     void TearDown() override {
-        Sound::musics.clear();
-        for (Sound::Effect& e : Sound::channels) e = Sound::Effect();
-        Sound::dev.reset();
+        CloseSound();
         bg.clear();
         fade.clear();
         fade.set(0, 0, 0);

@@ -1,10 +1,14 @@
 // tests/support/Tone.cpp
 #include "support/Tone.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+
+#include "platform/Sound.h"
 
 namespace {
 
@@ -100,6 +104,22 @@ const std::string& WaveOutputPath() {
         return MixPath();
     }();
     return path;
+}
+
+bool OpenWaveSound(std::string& log) {
+    WaveOutputPath();
+    std::filesystem::create_directories("data/sound");
+    std::filesystem::create_directories("data/music");
+    testing::internal::CaptureStdout();
+    bool opened = Sound::init();
+    log = testing::internal::GetCapturedStdout();
+    return opened;
+}
+
+void CloseSound() {
+    Sound::musics.clear();
+    for (Sound::Effect& e : Sound::channels) e = Sound::Effect();
+    Sound::dev.reset();
 }
 
 void RunRealFrames(double seconds, void (*frame)(float delta)) {

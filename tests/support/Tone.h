@@ -92,6 +92,11 @@ double Onset(const Recording& r, double level);
 // The WAV file that this process's OpenAL output writes to; the first call
 // selects that output, so make it before anything opens a device.
 const std::string& WaveOutputPath();
+// Opens the audio module on the wave output, with data/sound and data/music
+// made under the working directory; log gets what the opening printed.
+bool OpenWaveSound(std::string& log);
+// Drops every music and effect and closes the device, for the next test.
+void CloseSound();
 // Runs frame(delta) at once with delta 0, then about every 10 ms of real time for the given seconds:
 // the wave output mixes in real time, so streams need real frames.
 void RunRealFrames(double seconds, void (*frame)(float delta));
