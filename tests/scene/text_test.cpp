@@ -21,6 +21,7 @@
 
 #include "support/FakeClock.h"
 #include "support/GlTest.h"
+#include "support/LogCount.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -42,12 +43,6 @@ void WriteFixtureImage(const std::string& path) {
         }
     }
     WriteTga(path, IMAGE_W, IMAGE_H, rgba);
-}
-
-int Count(const std::string& log, const std::string& what) {
-    int n = 0;
-    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) n++;
-    return n;
 }
 
 bool SameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }

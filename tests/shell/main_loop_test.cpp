@@ -12,6 +12,7 @@
 #include "story/game.h"
 #include "support/FakeClock.h"
 #include "support/GlTest.h"
+#include "support/LogCount.h"
 #include "support/ScriptHarness.h"
 
 namespace {
@@ -21,12 +22,6 @@ std::vector<Uint32> waits;
 void RecordWait(Uint32 ms) {
     waits.push_back(ms);
     FakeClock::now += ms;
-}
-
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
 }
 
 // The game running after the start-up picture, with the fixture's guard

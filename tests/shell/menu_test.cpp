@@ -13,6 +13,7 @@
 
 #include "support/FakeClock.h"
 #include "support/GlTest.h"
+#include "support/LogCount.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -29,12 +30,6 @@ std::string Captured(void (*run)()) {
     run();
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
-}
-
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
 }
 
 // The menus as the program starts them, over a temporary data directory
