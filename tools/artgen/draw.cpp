@@ -100,7 +100,7 @@ static std::string Prepare(const std::string& dir, const std::string& name) {
     return path.string();
 }
 
-bool WritePng(cairo_surface_t* s, const std::string& dir, const std::string& name) {
+static bool WritePng(cairo_surface_t* s, const std::string& dir, const std::string& name) {
     std::string path = Prepare(dir, name);
     cairo_surface_flush(s);
     if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS) {
@@ -109,6 +109,13 @@ bool WritePng(cairo_surface_t* s, const std::string& dir, const std::string& nam
     }
     printf("%s %dx%d\n", name.c_str(), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
     return true;
+}
+
+bool FinishPng(cairo_t* cr, cairo_surface_t* s, const std::string& dir, const std::string& name) {
+    cairo_destroy(cr);
+    bool ok = WritePng(s, dir, name);
+    cairo_surface_destroy(s);
+    return ok;
 }
 
 static void PutLe(std::vector<unsigned char>& out, uint32_t v, int bytes) {

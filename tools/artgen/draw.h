@@ -48,8 +48,8 @@ struct Random {
 };
 
 cairo_surface_t* NewImage(int w, int h, bool alpha = true);
-// Writes the surface as PNG to dir/name, making the directories; false with
-// a message on failure.
-bool WritePng(cairo_surface_t* s, const std::string& dir, const std::string& name);
+// Ends the drawing on cr, writes s as PNG to dir/name (making the
+// directories) and frees both; false with a message on failure.
+bool FinishPng(cairo_t* cr, cairo_surface_t* s, const std::string& dir, const std::string& name);
 // The surface as an uncompressed 24-bit BMP, the form the window icon takes.
 bool WriteBmp(cairo_surface_t* s, const std::string& dir, const std::string& name);

@@ -329,9 +329,7 @@ bool Sheet(const std::string& dir, const std::string& name, void (*draw)(cairo_t
         draw(cr, poses[i]);
         cairo_restore(cr);
     }
-    cairo_destroy(cr);
-    bool ok = WritePng(s, dir, name);
-    cairo_surface_destroy(s);
+    bool ok = FinishPng(cr, s, dir, name);
     return ok;
 }
 

@@ -345,9 +345,7 @@ bool Harbour(const std::string& dir, const std::string& name, const Light& l) {
     Mist(cr, l);
     Lamp(cr, l);
     Pier(cr, l);
-    cairo_destroy(cr);
-    bool ok = WritePng(s, dir, name);
-    cairo_surface_destroy(s);
+    bool ok = FinishPng(cr, s, dir, name);
     return ok;
 }
 

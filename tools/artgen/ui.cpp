@@ -387,9 +387,7 @@ bool MakeSheet(const std::string& dir) {
     Compass(cr, 100 + 128, 192 + 222, 24);
 
     ContinueMark(cr, 0, 454);
-    cairo_destroy(cr);
-    bool ok = WritePng(s, dir, "hud/menu_all.png");
-    cairo_surface_destroy(s);
+    bool ok = FinishPng(cr, s, dir, "hud/menu_all.png");
     return ok;
 }
 
@@ -437,9 +435,7 @@ bool MakeChoiceArrows(const std::string& dir) {
             cairo_set_line_width(cr, 8);
             cairo_stroke(cr);
         }
-        cairo_destroy(cr);
-        ok = WritePng(s, dir, right ? "hud/dial_opt_right.png" : "hud/dial_opt_left.png") && ok;
-        cairo_surface_destroy(s);
+        ok = FinishPng(cr, s, dir, right ? "hud/dial_opt_right.png" : "hud/dial_opt_left.png") && ok;
     }
     return ok;
 }
@@ -452,9 +448,7 @@ bool MakeCards(const std::string& dir) {
     Rule(cr, 400, 262, 170);
     Caption(cr, "Noc przed „Jaskółką”", 24, 400, 305, 0.95);
     Caption(cr, "wczytywanie…", 15, 400, 445, 0.6);
-    cairo_destroy(cr);
-    bool ok = WritePng(s, dir, "fade/fade_00.png");
-    cairo_surface_destroy(s);
+    bool ok = FinishPng(cr, s, dir, "fade/fade_00.png");
 
     s = NewImage(800, 480, false);
     cr = cairo_create(s);
@@ -462,18 +456,14 @@ bool MakeCards(const std::string& dir) {
     Emblem(cr, 400, 200, 70);
     Rule(cr, 400, 300, 150);
     Caption(cr, "Zapis wczytany", 26, 400, 345, 0.95);
-    cairo_destroy(cr);
-    ok = WritePng(s, dir, "fade/fade_01.png") && ok;
-    cairo_surface_destroy(s);
+    ok = FinishPng(cr, s, dir, "fade/fade_01.png") && ok;
 
     // A plain night-black curtain for the scripts' fades between scenes.
     s = NewImage(800, 480, false);
     cr = cairo_create(s);
     Source(cr, Hex(0x03050c));
     cairo_paint(cr);
-    cairo_destroy(cr);
-    ok = WritePng(s, dir, "fade/czern.png") && ok;
-    cairo_surface_destroy(s);
+    ok = FinishPng(cr, s, dir, "fade/czern.png") && ok;
     return ok;
 }
 
@@ -503,9 +493,7 @@ bool MakeLogo(const std::string& dir) {
     cairo_pattern_destroy(p);
     Rule(cr, 232 + (x - 8 - 232) / 2, 152, (x - 8 - 232) / 2);
     Caption(cr, "opowieści znad morza", 19, 232 + (x - 8 - 232) / 2, 184, 0.85);
-    cairo_destroy(cr);
-    bool ok = WritePng(s, dir, "pelmor.png");
-    cairo_surface_destroy(s);
+    bool ok = FinishPng(cr, s, dir, "pelmor.png");
     return ok;
 }
 
