@@ -3,30 +3,13 @@
 // was loaded, saved and loaded again must be the same store. A string whose
 // value is empty reads the same as a missing one (the file has no room for
 // it), so the comparison leaves those out.
-#include <stdlib.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "story/Database.h"
 #include "support/FuzzWorld.h"
 
 namespace {
-
-// Saving syncs the file and its directory to disk, which on a disk allows a
-// few hundred runs a second: the data directory lives in memory instead.
-struct MemoryDataDir {
-    TempDataDir dir;
-    std::string memory;
-    MemoryDataDir() {
-        char pattern[] = "/dev/shm/mervala-fuzz-XXXXXX";
-        memory = mkdtemp(pattern);
-        std::filesystem::remove(dir.root + "/data");
-        std::filesystem::create_directory_symlink(memory, dir.root + "/data");
-    }
-    ~MemoryDataDir() { std::filesystem::remove_all(memory); }
-};
 
 std::map<std::string, std::string> WithoutEmpty(const std::map<std::string, std::string>& strs) {
     std::map<std::string, std::string> kept;
@@ -38,8 +21,8 @@ std::map<std::string, std::string> WithoutEmpty(const std::map<std::string, std:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static MemoryDataDir memory;
-    const TempDataDir& dir = memory.dir;
+    static TempDataDir dir;
+    static MemoryData memory(dir);
     dir.write("in.bin", std::string((const char*)data, size));
     Database first, second;
     first.load("in.bin");

@@ -19,6 +19,7 @@ const int kFrames = 30;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFuzzWindow();
     ScriptHarness run;
+    MemoryData memory(run.dir);
     StageWorld(run.dir);
     run.fixture("text_styled_page.ini");
     run.dir.write("bg.png", SmallPng());

@@ -26,6 +26,7 @@ const int kClickX[] = {400, 400, 400, 790, 400, 10};
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFuzzWindow();
     ScriptHarness run;
+    MemoryData memory(run.dir);
     StageWorld(run.dir);
     run.script("f.ini", std::string((const char*)data, size));
     run.start("f.ini");

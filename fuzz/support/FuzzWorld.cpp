@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -28,6 +29,15 @@ std::string Fixture(const std::string& name) {
 const char* const kSpriteImages[] = {"guard.tga", "girl0.tga", "girl1.tga", "blank0.tga", "bare.tga"};
 
 }  // namespace
+
+MemoryData::MemoryData(const TempDataDir& dir) {
+    char pattern[] = "/dev/shm/mervala-fuzz-XXXXXX";
+    memory = mkdtemp(pattern);
+    std::filesystem::remove_all(dir.root + "/data");
+    std::filesystem::create_directory_symlink(memory, dir.root + "/data");
+}
+
+MemoryData::~MemoryData() { std::filesystem::remove_all(memory); }
 
 void OpenFuzzWindow() {
     static bool open = false;

@@ -13,6 +13,20 @@ inline void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
+// Saving a store syncs the file and its directory to disk, which there
+// allows a few hundred saves a second: while this lives, dir's data/ is a
+// directory in memory.
+class MemoryData {
+public:
+    explicit MemoryData(const TempDataDir& dir);
+    ~MemoryData();
+    MemoryData(const MemoryData&) = delete;
+    MemoryData& operator=(const MemoryData&) = delete;
+
+private:
+    std::string memory;
+};
+
 // Opens the 1000x600 OpenGL window and runs engine.Init once; later calls do
 // nothing. A run without a display stops here with a message.
 void OpenFuzzWindow();
