@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "QuietStdout.h"
 #include "story/Database.h"
 
 // Counts every allocation of the benchmark program, so that a benchmark can
@@ -39,23 +40,6 @@ struct BenchDir {
     ~BenchDir() {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(root);
-    }
-};
-
-// The load's two count lines go nowhere while it is measured.
-struct QuietStdout {
-    int saved;
-    QuietStdout() {
-        fflush(stdout);
-        saved = dup(1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~QuietStdout() {
-        fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
     }
 };
 

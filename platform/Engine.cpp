@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/File.h"
 #include "platform/Lifetime.h"
 
 std::map<std::string, SrfInfo> srfInfos LIFETIME(LIFE_IMAGE_CACHE);
@@ -182,7 +183,8 @@ Surface Engine::LoadIMG(const std::string& name) {
         found->second.refCount++;
         return found->second.surface;
     }
-    Surface s = loadSurface("data/" + name);
+    // A refused name loads as a missing file does: cached, with no texture.
+    Surface s = DataPathAllowed(name) ? loadSurface("data/" + name) : Surface();
     // The new texture was left bound: keep the record true so that the next
     // draw of another image still binds its own.
     if (s.texture != 0) boundTexture = s.texture;

@@ -1,16 +1,28 @@
 // platform/File.cpp
 #include "platform/File.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+bool DataPathAllowed(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) return false;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = std::min(name.find('/', start), name.size());
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    struct stat st;
+    if (stat(("data/" + name).c_str(), &st) != 0) return true;  // opening it finds it missing
+    return S_ISREG(st.st_mode);
+}
 
 bool File::Open(const std::string& name) {
-    std::string path = "data/" + name;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    if (!DataPathAllowed(name)) {
         stream.setstate(std::ios::failbit);
         return false;
     }
-    stream.open(path, std::ios::in);
+    stream.open("data/" + name, std::ios::in);
     if (stream.fail()) return false;
     std::streambuf* buf = stream.rdbuf();
     size = (unsigned)buf->pubseekoff(0, std::ios::end, std::ios::in);

@@ -6,6 +6,14 @@
 #include <fstream>
 #include <string>
 
+// The one rule for every name of a file under "data/" that a script, a save
+// slot or the program gives: the name is relative, has no ".." part and no
+// NUL byte, so the path stays inside "data/"; and the path names a regular
+// file or nothing yet, so that a device or a pipe can neither block the frame
+// nor feed it without end. True when "data/" + name may be opened; a refused
+// name is then treated as a file that does not exist.
+bool DataPathAllowed(const std::string& name);
+
 class File {
 public:
     unsigned size = 0;     // length in bytes, measured when opened
@@ -15,7 +23,7 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    bool Open(const std::string& name);  // "data/" + name; fails on a directory
+    bool Open(const std::string& name);  // "data/" + name; fails on a refused name
     void Close();
 
     // out = the characters up to the delimiter, which is consumed. The stream

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/File.h"
 #include "platform/Lifetime.h"
 
 namespace Sound {
@@ -39,8 +40,10 @@ void push(Effect& e) {
     e.stream->setPitchShift(e.pitch);
 }
 
-Audio::OutputStreamPtr openStream(const std::string& path) {
-    Audio::SampleSourcePtr source = Audio::OpenSampleSource(path);
+// A refused name opens nothing, as a missing file.
+Audio::OutputStreamPtr openStream(const std::string& name) {
+    if (!DataPathAllowed(name)) return nullptr;
+    Audio::SampleSourcePtr source = Audio::OpenSampleSource("data/" + name);
     return Audio::OpenSound(dev, source);
 }
 
@@ -125,10 +128,10 @@ void update() {
 
 void playMusic(const char* file, int volume, float pan) {
     if (!file) return;
-    std::string path = std::string("data/music/") + file;
-    printf("Odtwarzanie muzyki %s, %d %f\n", path.c_str(), volume, pan);
+    std::string name = std::string("music/") + file;
+    printf("Odtwarzanie muzyki data/%s, %d %f\n", name.c_str(), volume, pan);
     Effect m;
-    m.stream = openStream(path);
+    m.stream = openStream(name);
     m.volume = 0.0f;
     m.volumeTarget = 0.0f;
     m.pan = m.panTarget = pan;
@@ -140,8 +143,8 @@ void playMusic(const char* file, int volume, float pan) {
 
 void playSound(int ch, const char* file, int volume, float pan) {
     if (ch > CHANNEL_COUNT - 1 || !file) return;
-    std::string path = std::string("data/sound/") + file;
-    printf("Odtwarzanie dzwieku %s, %d %d %f\n", path.c_str(), ch, volume, pan);
+    std::string name = std::string("sound/") + file;
+    printf("Odtwarzanie dzwieku data/%s, %d %d %f\n", name.c_str(), ch, volume, pan);
     if (ch < 0) {
         for (int i = 0; i < CHANNEL_COUNT && ch < 0; i++) {
             if (!channels[i].stream || !channels[i].stream->isPlaying()) ch = i;
@@ -152,7 +155,7 @@ void playSound(int ch, const char* file, int volume, float pan) {
         }
     }
     Effect& e = channels[ch];
-    e.stream = openStream(path);
+    e.stream = openStream(name);
     e.volume = e.volumeTarget = volume / 100.0f;
     e.pan = e.panTarget = pan;
     e.pitch = e.pitchTarget = 1.0f;

@@ -13,29 +13,11 @@
 #include <new>
 #include <string_view>
 
+#include "platform/File.h"
+
 static const char FILEPATH[] = "data/";
 
-static const char* const OPEN_SAVE_FAILED = "FAIL: Database.save: Nie udalo sie otworzyc pliku \"%s\"\n";
-static const char* const OPEN_LOAD_FAILED = "FAIL: Database.load: Nie udalo sie otworzyc pliku \"%s\"\n";
 static const char* const WRITE_FAILED = "FAIL: Database.save: Zapis nie powiodl sie (str)\n";
-
-// Store names come from scripts: they must stay inside the data directory.
-static bool staysInData(const std::string& name) {
-    if (name.empty() || name[0] == '/') return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-static bool isDirectory(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // ---------------------------------------------------------------- writing
 
@@ -103,11 +85,17 @@ static bool writeIntegers(FileWriter& out, const std::map<std::string, int>& val
     return out.flush();
 }
 
-// What opening the file for writing would allow: no directory, no file
-// that the user may not write.
+// What opening the file for writing would allow: no file that the user may
+// not write.
 static bool canReplace(const std::string& path) {
-    if (isDirectory(path)) return false;
     return access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0;
+}
+
+// One fixed name beside the target, hidden by its leading dot: each save
+// reuses it, so an interrupted save leaves at most one such file per target.
+static std::string tempPathFor(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".tmp";
 }
 
 // The new file takes the old one's permissions, or those a plain create would give.
@@ -127,19 +115,20 @@ static void syncDirectoryOf(const std::string& path) {
     close(fd);
 }
 
-// The store is written to a fresh file beside the target, flushed to disk
-// and renamed over it: a failure or a crash midway leaves the old file whole.
+// The store is written to a temporary file beside the target, flushed to
+// disk and renamed over it: a failure or a crash midway leaves the old file
+// whole. A link at the temporary name is not followed.
 bool Database::save(std::string name) {
     if (name.size() < 2) return false;
     std::string path = FILEPATH + name;
-    if (!staysInData(name) || !canReplace(path)) {
-        printf(OPEN_SAVE_FAILED, path.c_str());
+    if (!DataPathAllowed(name) || !canReplace(path)) {
+        printf(DB_SAVE_OPEN_FAILED, path.c_str());
         return false;
     }
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(&temp[0]);
+    std::string temp = tempPathFor(path);
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
-        printf(OPEN_SAVE_FAILED, path.c_str());
+        printf(DB_SAVE_OPEN_FAILED, path.c_str());
         return false;
     }
     auto out = std::make_unique<FileWriter>(fd);
@@ -251,8 +240,8 @@ bool Database::load(std::string name) {
     std::string path = FILEPATH + name;
     std::string bytes;
     try {
-        if (!staysInData(name) || !readFile(path, bytes)) {
-            printf(OPEN_LOAD_FAILED, path.c_str());
+        if (!DataPathAllowed(name) || !readFile(path, bytes)) {
+            printf(DB_LOAD_OPEN_FAILED, path.c_str());
             return false;
         }
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,10 @@
 #include <map>
 #include <string>
 
+// The lines printed, with the path, when a store's file cannot be opened.
+inline const char* const DB_SAVE_OPEN_FAILED = "FAIL: Database.save: Nie udalo sie otworzyc pliku \"%s\"\n";
+inline const char* const DB_LOAD_OPEN_FAILED = "FAIL: Database.load: Nie udalo sie otworzyc pliku \"%s\"\n";
+
 class Database {
 public:
     std::string file;  // the bound name, without "data/"; empty until bound

@@ -1,11 +1,15 @@
 // story/game.cpp
 #include "story/game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "platform/Lifetime.h"
+#include "platform/StringParser.h"
 #include "scene/Button.h"
 #include "scene/Character.h"
 #include "story/Dialog.h"
@@ -112,13 +116,116 @@ void GameShow(bool onlyScene) {
         engine.Blit(Button::guiSrf, MARK_SRC_X, MARK_SRC_Y, MARK_W, MARK_H, MARK_X, MARK_Y, -1, -1);
 }
 
-// Placeholders until saving and loading land: both report failure.
-bool GameSave(const std::string&) {
+// ---------------------------------------------------------------- saved games
+
+namespace {
+
+const char SLOT_DIR[] = "save/";
+const char CHARS_KEY[] = "SAVE_chars";
+const char CHAR_KEY[] = "SAVE_char_";
+
+// A slot name is outside input (the menus' field, a script, a slot that a
+// player was given): it must name one file directly inside "data/save/",
+// and never one of the hidden temporary files that saving leaves there.
+bool IsSlotName(const std::string& name) {
+    return !name.empty() && name[0] != '.' &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+// Refused as a slot that cannot be opened, before anything is opened.
+bool RefuseSlot(const char* openFailed, const std::string& name) {
+    printf(openFailed, ("data/" + std::string(SLOT_DIR) + name).c_str());
+    return false;
+}
+
+// "id x y sprite anim", the position truncated toward zero.
+std::string CharacterEntry(const Character& c) {
+    Sprite* sprite = c.pointer.sprite;
+    return c.id + " " + std::to_string((long long)c.x) + " " + std::to_string((long long)c.y) + " " +
+           Sprite::getSpriteName(sprite) + " " + Sprite::getAnimName(sprite, c.pointer.anim);
+}
+
+void WriteCharacters() {
+    if (characters.empty()) return;
+    db.setVal(CHARS_KEY, (int)characters.size());
+    int i = 0;
+    for (const Character* c : characters) db.setStr(CHAR_KEY + std::to_string(i++), CharacterEntry(*c));
+}
+
+// The index that "SAVE_char_" + i in decimal gives, or -1 for a key that
+// no index writes (leading zeros, a sign, other characters, overflow).
+long long CharacterIndex(const std::string& key) {
+    std::string digits = key.substr(sizeof CHAR_KEY - 1);
+    if (digits.empty() || digits.size() > 10 || (digits[0] == '0' && digits.size() > 1)) return -1;
+    long long index = 0;
+    for (char d : digits) {
+        if (d < '0' || d > '9') return -1;
+        index = index * 10 + (d - '0');
+    }
+    return index;
+}
+
+// The entries 0 to "SAVE_chars" - 1 in index order. The count may be
+// anything a slot says, so the entries are found among the keys the store
+// holds rather than by counting up to it.
+void RestoreCharacters() {
+    ClearCharacters();
+    long long count = db.getVal(CHARS_KEY);
+    std::vector<std::pair<long long, const std::string*>> entries;
+    for (auto it = db.strs.lower_bound(CHAR_KEY); it != db.strs.end() && it->first.rfind(CHAR_KEY, 0) == 0;
+         ++it) {
+        long long index = CharacterIndex(it->first);
+        if (index >= 0 && index < count) entries.push_back({index, &it->second});
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries) {
+        StringParser words(*entry.second, " \t");
+        if (words.count() <= 4) continue;
+        AddCharacter(words[0], words.val(1), words.val(2), words[3], words[4], "", 0, 0, 0);
+    }
+}
+
+// The overlay shows the loaded-game picture and fades from where it is,
+// at its own rate, toward the saved target.
+void RestoreOverlay() {
+    fade.set(engine.LoadIMG("fade/fade_01.png"));
+    fade.set(fade.image.alpha, (float)db.getVal("SAVE_curr_falpha"), fade.image.fadeTime);
+}
+
+}  // namespace
+
+bool GameSave(const std::string& name) {
+    if (!IsSlotName(name)) {
+        RefuseSlot(DB_SAVE_OPEN_FAILED, name);
+        printf("FAIL: GameSave: Nie udalo sie zapisac gry\n");
+        return false;
+    }
+    Parser* parser = Dialog::getParser();
+    db.setStr("SAVE_curr_file", parser->scriptName);
+    db.setVal("SAVE_curr_b", parser->node);
+    WriteCharacters();
+    if (db.save(SLOT_DIR + name)) return true;
     printf("FAIL: GameSave: Nie udalo sie zapisac gry\n");
     return false;
 }
 
-bool GameLoad(const std::string&) {
-    printf("FAIL: GameLoad: Nie udalo sie wczytac gry\n");
-    return false;
+// The slot is read into a store of its own, so that a load that fails
+// leaves the game in progress as it was. A loaded game is bound to no file:
+// the slot changes only when a game is saved into it.
+bool GameLoad(const std::string& name) {
+    Database slot;
+    bool read = IsSlotName(name) ? slot.load(SLOT_DIR + name) : RefuseSlot(DB_LOAD_OPEN_FAILED, name);
+    slot.file.clear();
+    if (!read) {
+        printf("FAIL: GameLoad: Nie udalo sie wczytac gry\n");
+        return false;
+    }
+    db.strs.swap(slot.strs);
+    db.vals.swap(slot.vals);
+    db.file.clear();
+    RestoreCharacters();
+    Dialog::start(db.getStr("SAVE_curr_file"), db.getVal("SAVE_curr_b"));
+    bg.addBg(engine.LoadIMG(db.getStr("SAVE_curr_bg")));
+    RestoreOverlay();
+    return true;
 }

@@ -35,8 +35,10 @@ void ClearCharacters();  // destroys every character and empties the list
 // The game frame: start-up (false when the font or the character
 // definitions cannot be read), shut-down, the layers' update, and the
 // drawing, bottom to top; onlyScene leaves the dialog layer out.
-// Saving and loading a game: a slot is the store "save/" plus its name.
-// True when the slot was written or read.
+// Saving and loading a game: a slot is the store "save/" plus its name,
+// which must name one file directly inside "data/save/". True when the slot
+// was written or read. A failed load changes nothing; a loaded game leaves
+// db bound to no file, so that only a save changes a slot.
 bool GameSave(const std::string& name);
 bool GameLoad(const std::string& name);
 

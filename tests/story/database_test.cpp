@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,11 +13,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "support/ChildRun.h"
 #include "support/TempDataDir.h"
 
 namespace fs = std::filesystem;
@@ -54,57 +56,11 @@ std::string infoLines(unsigned strings, unsigned integers) {
            "\nINFO: Database.load: Ilosc zmiennych liczbowych: " + std::to_string(integers) + "\n";
 }
 
-// Runs body in a child process; its exit status and what it printed.
-struct ChildRun {
-    int exitCode;
-    std::string output;
-};
-ChildRun runInChild(const std::function<int()>& body) {
-    fflush(stdout);
-    int pipeFds[2];
-    EXPECT_EQ(pipe(pipeFds), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        dup2(pipeFds[1], 1);
-        int code = body();
-        fflush(stdout);
-        _exit(code);
-    }
-    close(pipeFds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, (size_t)n);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
 std::vector<std::string> dataEntries(const TempDataDir& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.root + "/data")) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-const bool kAddressSanitizer = true;
-#else
-const bool kAddressSanitizer = false;
-#endif
-
-// Caps the address space of the calling (child) process at what it uses
-// now plus extra bytes, so that a large reservation fails.
-void limitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    size_t kib = 0;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    rlimit limit{kib * 1024 + extra, RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &limit);
 }
 
 }  // namespace
@@ -403,8 +359,8 @@ TEST(DatabaseFailures, HugeLengthsEndTheFileWithoutReservingMemory) {
     TempDataDir dir;
     for (const std::string& bytes : cases) {
         dir.write("huge.bin", bytes);
-        ChildRun run = runInChild([] {
-            if (!kAddressSanitizer) limitAddressSpace(256 << 20);
+        ChildRun run = RunInChild([] {
+            if (!kAddressSanitizer) LimitAddressSpace(256 << 20);
             Database db;
             bool ok = db.load("huge.bin");
             db.file.clear();
@@ -433,8 +389,8 @@ TEST(DatabaseFailures, KeyThatCannotBeAllocatedFailsTheLoad) {
                           : u32(2) + field("s") + field("t") + field(std::string(keySize, 'k'));
             dir.write("big.bin", big + u32(7));
         }
-        ChildRun run = runInChild([] {
-            limitAddressSpace(keySize + (24 << 20));
+        ChildRun run = RunInChild([] {
+            LimitAddressSpace(keySize + (24 << 20));
             Database db;
             bool ok = db.load("big.bin");
             db.file.clear();
@@ -574,7 +530,7 @@ TEST(DatabaseSaving, WriteFailurePartWayLeavesThePreviousFileWhole) {
     TempDataDir dir;
     dir.write("slot.bin", fixture("example.bin"));
     for (const Case& c : cases) {
-        ChildRun run = runInChild([&c] {
+        ChildRun run = RunInChild([&c] {
             Database db;
             for (size_t i = 0; i < c.strings; i++) db.setStr("s" + std::to_string(i), "value");
             for (size_t i = 0; i < c.integers; i++) db.setVal("v" + std::to_string(i), (int)i);
@@ -634,4 +590,60 @@ TEST(DatabaseSaving, KilledWriterLeavesTheOldOrTheNewFile) {
     EXPECT_TRUE(after == oldBytes || after == newBytes) << "size " << after.size();
     oldStore.file.clear();
     newStore.file.clear();
+}
+
+// Each target has one temporary name, hidden by its leading dot: a save
+// killed part-way leaves at most that one file, and the next save takes it
+// over and renames it onto the target.
+TEST(DatabaseSaving, KilledSavesLeaveAtMostOneHiddenTemporaryFile) {
+    TempDataDir dir;
+    Database store;
+    for (int i = 0; i < 150000; i++) store.setStr("k" + std::to_string(i), std::string(40, 'v'));
+    ASSERT_TRUE(store.save("big.bin"));
+    const std::vector<std::string> withLeftover{".big.bin.tmp", "big.bin"};
+    for (int round = 0; round < 12; round++) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            for (;;) store.save("big.bin");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + round * 7));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        std::vector<std::string> names = dataEntries(dir);
+        EXPECT_TRUE(names == withLeftover || names == std::vector<std::string>{"big.bin"}) << names.size();
+    }
+    dir.write(".big.bin.tmp", "a leftover of an earlier save");
+    ASSERT_TRUE(store.save("big.bin"));
+    EXPECT_EQ(dataEntries(dir), std::vector<std::string>{"big.bin"});
+    Database back;
+    ASSERT_TRUE(back.load("big.bin"));
+    EXPECT_EQ(back.strs.size(), 150000u);
+    back.file.clear();
+}
+
+TEST(DatabaseSaving, TemporaryFileLiesBesideATargetInASubdirectory) {
+    TempDataDir dir;
+    fs::create_directory(dir.root + "/data/save");
+    dir.write("save/.s1.tmp", "leftover");
+    Database db;
+    db.setVal("n", 1);
+    ASSERT_TRUE(db.save("save/s1"));
+    EXPECT_FALSE(dir.exists("save/.s1.tmp"));
+    EXPECT_EQ(dir.read("save/s1"), u32(0) + u32(1) + field("n") + u32(1));
+}
+
+// A pipe at a store's name would block the open until a writer came.
+TEST(DatabaseFailures, PipeAtTheNameIsAFileThatCannotBeOpened) {
+    TempDataDir dir;
+    ASSERT_EQ(mkfifo((dir.root + "/data/pipe.bin").c_str(), 0600), 0);
+    Database db;
+    db.setVal("n", 1);
+    Printed saved = savePrinting(db, "pipe.bin");
+    Printed loaded = loadPrinting(db, "pipe.bin");
+    EXPECT_FALSE(saved.result);
+    EXPECT_FALSE(loaded.result);
+    EXPECT_EQ(saved.lines + loaded.lines,
+              "FAIL: Database.save: Nie udalo sie otworzyc pliku \"data/pipe.bin\"\n"
+              "FAIL: Database.load: Nie udalo sie otworzyc pliku \"data/pipe.bin\"\n");
+    db.file.clear();
 }
