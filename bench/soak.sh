@@ -89,7 +89,7 @@ random_input() {
   0 | 1 | 2 | 3) xdotool mousemove --window "$window" "$x" "$y" click 1 ;;
   4 | 5) xdotool mousemove --window "$window" "$x" "$y" ;;
   6) xdotool mousemove --window "$window" "$x" "$y" click $((4 + RANDOM % 2)) ;;
-  *) xdotool key --window "$window" "${keys[RANDOM % ${#keys[@]}]}" ;;
+  *) xdotool key "${keys[RANDOM % ${#keys[@]}]}" ;;  # to the window under the pointer
   esac
 }
 

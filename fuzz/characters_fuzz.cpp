@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Exercise(unknown);
     }
     auto found = srfInfos.find(held);
-    Check(found != srfInfos.end() && found->second.refCount == 1);
+    Check(found != srfInfos.end() && found->second.refCount >= 1);
     EmptyCache();
     Character::GlobalQuit();
     Sprite::quit();

@@ -13,6 +13,8 @@
 namespace {
 
 const int kFrames = 30;
+// Drawing fills the whole window in software: every tenth frame is enough.
+const int kFramesPerDraw = 10;
 
 }  // namespace
 
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int frame = 1; frame <= kFrames && engine.running; frame++) {
         run.frame();
         GameLoop();
-        GameShow(false);
+        if (frame % kFramesPerDraw == 0) GameShow(false);
     }
     run.click();
     ClearStage();
