@@ -74,23 +74,28 @@ program_ended() {
 
 status_field() { sed -n "s/^$1:[[:space:]]*\([0-9]*\) kB/\1/p" "/proc/$pid/status" 2>/dev/null || true; }
 
+# Counted in the current run's lines only.
 cached_images() {
-  local loaded freed
-  loaded=$(grep -c '^Wczytano ' "$log" || true)
-  freed=$(grep -c '^Zwalnianie ' "$log" || true)
-  echo $((loaded - freed))
+  awk '/^== run /{n=0} /^Wczytano /{n++} /^Zwalnianie /{n--} END{print n+0}' "$log"
 }
 
 keys=(Return space Escape BackSpace Tab Up Down Left Right a b c d e s x y z 0 1 5 9 period minus)
 
+# Five random actions in one xdotool call; keys go through XTEST to the
+# window under the pointer, as a player's do.
+actions_per_call=5
 random_input() {
-  local x=$((RANDOM % 1000)) y=$((RANDOM % 600))
-  case $((RANDOM % 10)) in
-  0 | 1 | 2 | 3) xdotool mousemove --window "$window" "$x" "$y" click 1 ;;
-  4 | 5) xdotool mousemove --window "$window" "$x" "$y" ;;
-  6) xdotool mousemove --window "$window" "$x" "$y" click $((4 + RANDOM % 2)) ;;
-  *) xdotool key "${keys[RANDOM % ${#keys[@]}]}" ;;  # to the window under the pointer
-  esac
+  local args=() x y i
+  for ((i = 0; i < actions_per_call; i++)); do
+    x=$((RANDOM % 1000)) y=$((RANDOM % 600))
+    case $((RANDOM % 10)) in
+    0 | 1 | 2 | 3) args+=(mousemove --window "$window" "$x" "$y" click 1) ;;
+    4 | 5) args+=(mousemove --window "$window" "$x" "$y") ;;
+    6) args+=(mousemove --window "$window" "$x" "$y" click $((4 + RANDOM % 2))) ;;
+    *) args+=(key "${keys[RANDOM % ${#keys[@]}]}") ;;
+    esac
+  done
+  xdotool "${args[@]}"
 }
 
 echo "Soak of $binary for ${seconds}s, seed $seed"
@@ -119,7 +124,7 @@ while true; do
   fi
   if [ -n "$window" ]; then
     random_input >/dev/null 2>&1 || true
-    inputs=$((inputs + 1))
+    inputs=$((inputs + actions_per_call))
   fi
   sleep 0.03
 done
