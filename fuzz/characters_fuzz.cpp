@@ -31,6 +31,16 @@ void Exercise(Character& c) {
     for (int step = 0; step < 3; step++) c.Move();
 }
 
+// Giving back a failed load ends the first failed load by name, whoever
+// took it, so only the sum over failed loads tells: the characters give
+// back at most what they took, and another holder's reference still counts.
+int FailedLoadReferences() {
+    int references = 0;
+    for (const auto& [name, info] : srfInfos)
+        if (info.surface.texture == 0) references += info.refCount;
+    return references;
+}
+
 // Every pose takes a reference of its own (the one held before stays with
 // the cache), so each input starts from an empty cache instead.
 void EmptyCache() {
@@ -46,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenFuzzWindow();
     dir.write(CHAR_INFO_PATH, std::string((const char*)data, size));
     dir.write("a.png", SmallPng());
-    const std::string held = "\x01held elsewhere";  // sorts before any name a file gives
-    Check(engine.LoadIMG(held).texture == 0);
+    Check(engine.LoadIMG("held elsewhere").texture == 0);
     Sprite::init();
     Character::GlobalInit();
     int poses = 0;
@@ -66,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Character unknown("x", 100, 100, "\x7f no such sprite", "", "");
         Exercise(unknown);
     }
-    auto found = srfInfos.find(held);
-    Check(found != srfInfos.end() && found->second.refCount >= 1);
+    Check(FailedLoadReferences() >= 1);
     EmptyCache();
     Character::GlobalQuit();
     Sprite::quit();
