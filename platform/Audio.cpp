@@ -52,7 +52,9 @@ DevicePtr OpenDevice() {
 }
 
 Device::~Device() {
-    alcMakeContextCurrent(nullptr);
+    // Another device's context may be current (a new one opened before this
+    // one was let go): it stays so, or all later sound would be lost.
+    if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context));
     alcCloseDevice(static_cast<ALCdevice*>(device));
 }

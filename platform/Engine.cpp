@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/File.h"
+#include "platform/Image.h"
 #include "platform/Lifetime.h"
 
 std::map<std::string, SrfInfo> srfInfos LIFETIME(LIFE_IMAGE_CACHE);
@@ -77,7 +78,8 @@ void Engine::Blit(const Surface& s, int sx, int sy, int sw, int sh, int x, int y
     if (w < 0) w = (float)sw;
     if (h < 0) h = (float)sh;
     float left = (float)sx / s.width, top = (float)sy / s.height;
-    float right = (float)(sx + sw) / s.width, bottom = (float)(sy + sh) / s.height;
+    // Far edges in 64 bits: source rectangles come from the data files.
+    float right = (float)((long long)sx + sw) / s.width, bottom = (float)((long long)sy + sh) / s.height;
     const float texCoords[8] = {left, top, left, bottom, right, top, right, bottom};
     float vertices[8];
     quadVertices(vertices, x, y, w, h);
@@ -166,14 +168,13 @@ bool Engine::PollEvent(Event& out) {
 // the texture with no flags: linear filtering, clamped, no mipmaps.
 static Surface loadSurface(const std::string& path) {
     Surface s;
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = SOIL_load_image(path.c_str(), &width, &height, &channels, SOIL_LOAD_RGBA);
-    if (!pixels) return s;
-    s.texture = SOIL_create_OGL_texture(pixels, width, height, 4, SOIL_CREATE_NEW_ID, 0);
-    SOIL_free_image_data(pixels);
+    DecodedImage image;
+    if (!DecodeImage(path, image)) return s;
+    s.texture =
+        SOIL_create_OGL_texture(image.pixels.data(), image.width, image.height, 4, SOIL_CREATE_NEW_ID, 0);
     if (s.texture == 0) return s;
-    s.imageWidth = s.width = width;
-    s.imageHeight = s.height = height;
+    s.imageWidth = s.width = image.width;
+    s.imageHeight = s.height = image.height;
     return s;
 }
 

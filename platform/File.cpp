@@ -71,9 +71,17 @@ void File::Getline(char* buffer, int n, char delimiter) {
             buffer[stored++] = (char)c;
         }
         // A full buffer still takes the delimiter that ends the line, and
-        // meets the end of the file that follows it.
+        // meets the end of the file that follows it. The next character is
+        // looked at as text mode delivers it: the CR of a CR LF is dropped.
         if (stored == n - 1) {
             int after = buf->sgetc();
+            if (after == '\r') {
+                buf->sbumpc();
+                if (buf->sgetc() == '\n')
+                    after = '\n';
+                else
+                    buf->sungetc();
+            }
             if (after == stop)
                 buf->sbumpc();
             else if (after < 0)

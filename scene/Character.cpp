@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/Ini.h"
 #include "platform/Lifetime.h"
@@ -32,7 +31,7 @@ Character::Character(const std::string& id, float x, float y, const std::string&
 }
 
 Character::~Character() {
-    engine.FreeIMG(pointer.srf);
+    if (pointer.srfHeld) engine.FreeIMG(pointer.srf);
     if (selectedChar == this) selectedChar = nullptr;
 }
 
@@ -44,8 +43,10 @@ void Character::SetTop() {
 bool Character::clicked(int px, int py) const {
     const Sprite::Anim* p = pointer.anim;
     if (!p) return false;
-    int left = (int)(x - p->anchorX + p->hitX);
-    int top = (int)(y - p->anchorY + p->hitY);
+    // Whole numbers in double: hit boxes and anchors near the int range
+    // neither overflow nor lose a unit.
+    double left = std::trunc(x - p->anchorX + p->hitX);
+    double top = std::trunc(y - p->anchorY + p->hitY);
     return left <= px && px <= left + p->hitW && top <= py && py <= top + p->hitH;
 }
 
@@ -55,13 +56,15 @@ void Character::Move() {
     if (speed == 0) return;
     if (x == targetX && y == targetY) return;
     float step = speed * delta;
-    if (step > std::abs((int)(x - targetX))) {
+    // Kept in float: a target near the int range leaves a distance that no
+    // int holds.
+    if (step > std::fabs(std::trunc(x - targetX))) {
         x = (float)targetX;
     } else {
         double a = atan2((double)(targetX - x), (double)(targetY - y));
         x = (float)(x + sin(a) * speed * delta);
     }
-    if (step > std::abs((int)(y - targetY))) {
+    if (step > std::fabs(std::trunc(y - targetY))) {
         y = (float)targetY;
     } else {
         double a = atan2((double)(targetX - x), (double)(targetY - y));

@@ -6,6 +6,7 @@
 
 #include "platform/Ini.h"
 #include "platform/Lifetime.h"
+#include "platform/Numbers.h"
 #include "platform/StringParser.h"
 
 std::map<std::string, Sprite*> Sprite::sprites LIFETIME(LIFE_SPRITE);
@@ -130,15 +131,17 @@ void Sprite::Pointer::setSrf() {
     int index = anim->image;
     if (index < 0 || index >= (int)sprite->images.size()) {
         srf = Surface();
+        srfHeld = false;
         return;
     }
     srf = engine.LoadIMG(sprite->images[index]);
+    srfHeld = true;
 }
 
 void Sprite::Pointer::print(float x, float y) {
     if (!anim) return;
-    int left = (int)(x - anim->anchorX);
-    int top = (int)(y - anim->anchorY);
+    int left = TruncToInt(x - anim->anchorX);
+    int top = TruncToInt(y - anim->anchorY);
     engine.Blit(srf, anim->srcX, anim->srcY, anim->srcW, anim->srcH, left, top, (float)anim->drawW,
                 (float)anim->drawH);
 }

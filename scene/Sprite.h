@@ -25,6 +25,11 @@ public:
     class Pointer {
     public:
         Surface srf;  // the image of the current pose
+        // Whether srf came from the image cache, so that its holder has a
+        // reference to give back: a pose whose image index is out of range
+        // loads nothing, and releasing its texture-0 surface would end
+        // another image's cached failed load.
+        bool srfHeld = false;
         Sprite* sprite = nullptr;
         Anim* anim = nullptr;  // null: draws nothing
 

@@ -6,6 +6,7 @@
 
 #include "platform/File.h"
 #include "platform/Lifetime.h"
+#include "platform/Numbers.h"
 
 Surface font LIFETIME(LIFE_TEXT);
 Rect Text::fontRects[256] LIFETIME(LIFE_TEXT);
@@ -86,7 +87,7 @@ void Text::SetText(const std::string& str, bool noLayout) {
         text.clear();
         letterCount = 0;
         realW = 0;
-        realH = (int)(fontRects[0].h * scale);
+        realH = TruncToInt(fontRects[0].h * scale);
         return;
     }
     lastTick = engine.GetTicks();
@@ -195,7 +196,7 @@ int Text::measureWord(size_t from, int px) const {
             j += 4;
             continue;
         }
-        end = (int)(end + fontRects[b].w * scale);
+        end = TruncToInt(end + fontRects[b].w * scale);
         j++;
     }
     return end;
@@ -205,8 +206,9 @@ void Text::placeLetter(unsigned char c, int& px, float py, const unsigned char* 
     const Rect& cell = fontRects[c];
     float W = (float)font.imageWidth;
     float H = (float)font.imageHeight;
+    // The cell's far edges in 64 bits: a table may hold cells near INT_MAX.
     float left = cell.x / W, top = cell.y / H;
-    float right = (cell.x + cell.w) / W, bottom = (cell.y + cell.h) / H;
+    float right = (float)((long long)cell.x + cell.w) / W, bottom = (float)((long long)cell.y + cell.h) / H;
     float x0 = (float)px, x1 = px + cell.w * scale;
     float y1 = py + cell.h * scale;
     const float corners[8] = {x0, py, x0, y1, x1, py, x1, y1};
@@ -214,7 +216,7 @@ void Text::placeLetter(unsigned char c, int& px, float py, const unsigned char* 
     vertices.insert(vertices.end(), corners, corners + 8);
     texCoords.insert(texCoords.end(), uvs, uvs + 8);
     for (int corner = 0; corner < 4; corner++) colors.insert(colors.end(), colour, colour + 4);
-    px = (int)(px + cell.w * scale);
+    px = TruncToInt(px + cell.w * scale);
 }
 
 void Text::Update() {
@@ -227,7 +229,7 @@ void Text::Update() {
     realW = 0;
     realH = 0;
     if (text.empty()) {
-        realH = (int)(fontRects[0].h * scale);
+        realH = TruncToInt(fontRects[0].h * scale);
         return;
     }
     int px = 0;
@@ -238,7 +240,7 @@ void Text::Update() {
     while (i < length) {
         unsigned char c = text[i];
         if (c == LINE_FEED) {
-            py = (int)(py + fontRects[LINE_FEED].h * scale);
+            py = (float)TruncToInt(py + fontRects[LINE_FEED].h * scale);
             px = 0;
             i++;
             continue;
@@ -266,7 +268,7 @@ void Text::Update() {
         if (wordFlag && !blank) {
             if (w >= 1 && measureWord(i, px) >= w) {
                 px = 0;
-                py = (int)(py + fontRects[0].h * scale);
+                py = (float)TruncToInt(py + fontRects[0].h * scale);
             }
             wordFlag = false;
         }
@@ -276,10 +278,10 @@ void Text::Update() {
         realW = std::max(realW, px);
         if (w >= 1 && px >= w) {
             px = 0;
-            py = (int)(py + fontRects[c].h * scale);
+            py = (float)TruncToInt(py + fontRects[c].h * scale);
             wordFlag = false;
         }
         i++;
     }
-    realH = (int)(py + fontRects[0].h * scale);
+    realH = TruncToInt(py + fontRects[0].h * scale);
 }

@@ -157,4 +157,24 @@ TEST_F(AudioOutput, ReleasingTheLastReferenceEndsTheSound) {
     EXPECT_LT(Rms(mix, 0, start + 0.3, 0.2), 0.001);
 }
 
+// As when the sound module is started again: the new device opens while the
+// old one is still held, and the old one goes after it.
+TEST_F(AudioOutput, ClosingAnOlderDeviceKeepsTheNewerOneSounding) {
+    Audio::DevicePtr older = device;
+    device = Audio::OpenDevice();
+    ASSERT_TRUE(device);
+    older.reset();
+    ASSERT_TRUE(WriteTone("a.wav", {440, 0, 0.3, 1, 0.2}));
+    Audio::OutputStreamPtr s = Open("a.wav");
+    ASSERT_TRUE(s);
+    s->play();
+    RunRealFrames(0.15, Pump);
+    EXPECT_TRUE(s->isPlaying());
+    s.reset();
+    listen();
+    double start = Onset(mix, 0.01);
+    ASSERT_GE(start, 0);
+    EXPECT_NEAR(ToneLevel(mix, 0, start + 0.02, 0.1, 440), 0.2, 0.01);
+}
+
 }  // namespace

@@ -220,6 +220,22 @@ TEST_F(EngineDraw, FilledRectangleRestoresColourAndTexture) {
     EXPECT_EQ(LogicalPixel(550, 150), kYellow);
 }
 
+// The operations that change OpenGL's current colour for their own draw put
+// the whole drawing colour back, its opacity included.
+TEST_F(EngineDraw, FilledRectangleAndColouredStripRestoreATranslucentDrawingColour) {
+    Surface white = Solid("white.tga", 4, 4, kWhite);
+    float vertices[8] = {0, 0, 0, 10, 10, 0, 10, 10};
+    float texCoords[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+    char colours[16] = {};
+    const Rgba drawing{10, 20, 30, 40};
+    engine.SetBlitColor(10, 20, 30, 40);
+    EXPECT_EQ(CurrentColour(), drawing);
+    engine.Blit(300, 100, 20, 20, (char)255, 0, 0, (char)255);
+    EXPECT_EQ(CurrentColour(), drawing) << "after a filled rectangle";
+    engine.BlitArray(white, 200, 100, vertices, texCoords, colours, 4);
+    EXPECT_EQ(CurrentColour(), drawing) << "after a coloured strip";
+}
+
 TEST_F(EngineDraw, GetBlitColorReturnsWhatWasSet) {
     unsigned char r, g, b, a;
     engine.GetBlitColor(r, g, b, a);
@@ -244,6 +260,20 @@ TEST_F(EngineDraw, TextureIsBoundOnlyWhenItChanges) {
     engine.Blit(red, 70, 10, 10, 10);
     EXPECT_EQ(LogicalPixel(75, 15), kRed);
     EXPECT_EQ(engine.boundTexture, red.texture);
+}
+
+// Deleting a texture unbinds it in OpenGL; the record follows, so that a
+// texture that later gets the same name is bound again before it is drawn.
+TEST_F(EngineDraw, DeletingTheBoundTextureClearsTheRecord) {
+    Surface red = Solid("red.tga", 4, 4, kRed);
+    Surface green = Solid("green.tga", 4, 4, kGreen);
+    engine.Blit(red, 10, 10, 10, 10);
+    ASSERT_EQ(engine.boundTexture, red.texture);
+    Free(green);  // not the bound one: the record stays
+    EXPECT_EQ(engine.boundTexture, red.texture);
+    Free(red);
+    EXPECT_EQ(BoundTextureInGl(), 0u);
+    EXPECT_EQ(engine.boundTexture, 0u);
 }
 
 // Two glyph quads of one strip: the first at (10..20, 10..20), the second
@@ -388,6 +418,32 @@ TEST_F(EngineQueue, PushedEventIsACopy) {
     Event out;
     ASSERT_TRUE(engine.PollEvent(out));
     EXPECT_EQ(out.x, 1);
+}
+
+// The set-up runs again on the test window: any OpenGL error pending by
+// its end fails it, before the arrays are turned on.
+TEST_F(EngineDraw, InitFailsOnAPendingOpenGlError) {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable((GLenum)0xFFFF);  // not a capability: GL_INVALID_ENUM
+    testing::internal::CaptureStdout();
+    bool ok = engine.Init();
+    fflush(stdout);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(log, "OpenGL_ERROR");
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "the error was taken";
+    // Without an error pending it succeeds again and turns the arrays on.
+    testing::internal::CaptureStdout();
+    ok = engine.Init();
+    fflush(stdout);
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(log, "EngInit(): F");
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
 }
 
 TEST(EngineState, StartsRunningWithWhiteAndNothingBound) {

@@ -141,6 +141,52 @@ TEST(FileGetline, BufferFormStopsAfterNMinusOneCharacters) {
     EXPECT_STREQ(buffer, "");
 }
 
+// Everything the buffer form gives, call by call, until the stream ends.
+std::vector<std::string> BufferLines(const std::string& bytes, int n) {
+    TempDataDir dir;
+    dir.write("t.txt", bytes);
+    File f;
+    std::vector<std::string> out;
+    if (!f.Open("t.txt")) return out;
+    std::vector<char> buffer(n);
+    while (f.Good()) {
+        f.Getline(buffer.data(), n, '\n');
+        out.push_back(buffer.data());
+    }
+    return out;
+}
+
+std::string WithCrLf(const std::string& lf) {
+    std::string out;
+    for (char c : lf) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+TEST(FileGetline, BufferFormReadsCrLfAsLfAtEveryBufferSize) {
+    const std::string text = "abc\nde\n\nfghij\nk\n";
+    for (int n = 2; n <= 9; n++) {
+        EXPECT_EQ(BufferLines(WithCrLf(text), n), BufferLines(text, n)) << "buffer of " << n;
+    }
+    EXPECT_EQ(BufferLines("abc\r\nde", 4), (std::vector<std::string>{"abc", "de"}));
+}
+
+TEST(FileGetline, AFullBufferLeavesALoneCrInTheText) {
+    EXPECT_EQ(BufferLines("abc\rde\nf", 4), (std::vector<std::string>{"abc", "\rde", "f"}));
+    // The CR last in the stream's buffer, and the byte after it read into a new one.
+    const std::string line(8187, 'x');
+    TempDataDir dir;
+    dir.write("t.txt", line + "\nabc\ryz");
+    File f;
+    ASSERT_TRUE(f.Open("t.txt"));
+    std::string first;
+    f.Getline(first, '\n');
+    char buffer[8];
+    f.Getline(buffer, 4, '\n');
+    EXPECT_STREQ(buffer, "abc");
+    f.Getline(buffer, 8, '\n');
+    EXPECT_STREQ(buffer, "\ryz");
+}
+
 TEST(FileGetChar, DeliversEveryByteButTheCrOfCrLf) {
     TempDataDir dir;
     dir.write("t.txt", std::string("a\r\n\0\r\xFF", 6));

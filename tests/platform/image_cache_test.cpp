@@ -156,20 +156,28 @@ TEST_F(ImageCache, DirectoryInsteadOfAFileGivesTextureZero) {
     EXPECT_EQ(log, "Wczytano folder.png 0\n");
 }
 
-// PNG forms the image library does not decode, and one that it does.
-TEST_F(ImageCache, DecodesPlainPngOnly) {
-    Fixture("deep16.png", "deep16.png");
-    Fixture("interlaced.png", "interlaced.png");
-    Fixture("plain.png", "plain.png");
-    std::string log;
-    EXPECT_EQ(Load("deep16.png", log).texture, 0u);
-    EXPECT_EQ(Load("interlaced.png", log).texture, 0u);
-    Surface plain = Load("plain.png", log);
-    ASSERT_NE(plain.texture, 0u);
-    EXPECT_EQ(plain.imageWidth, 6);
-    EXPECT_EQ(plain.imageHeight, 3);
-    engine.Blit(plain, 100, 100, 60, 30);
-    EXPECT_EQ(LogicalPixel(130, 115), kGreen);
+// 16-bit and interlaced PNGs load like plain ones.
+TEST_F(ImageCache, DecodesDeepAndInterlacedPngs) {
+    struct PngCase {
+        const char* name;
+        int w, h;
+        Rgba colour;
+    };
+    const PngCase cases[] = {
+        {"deep16.png", 4, 4, kRed}, {"interlaced.png", 4, 4, kRed}, {"plain.png", 6, 3, kGreen}};
+    int x = 100;
+    for (const PngCase& c : cases) {
+        Fixture(c.name, c.name);
+        std::string log;
+        Surface s = Load(c.name, log);
+        ASSERT_NE(s.texture, 0u) << c.name;
+        EXPECT_EQ(log, Line("Wczytano", c.name, s.texture));
+        EXPECT_EQ(s.imageWidth, c.w) << c.name;
+        EXPECT_EQ(s.imageHeight, c.h) << c.name;
+        engine.Blit(s, x, 100, 60, 30);
+        EXPECT_EQ(LogicalPixel(x + 30, 115), c.colour) << c.name;
+        x += 100;
+    }
 }
 
 TEST_F(ImageCache, OddSizedImageKeepsItsSize) {

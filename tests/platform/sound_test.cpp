@@ -1,15 +1,33 @@
 // tests/platform/sound_test.cpp
 #include "platform/Sound.h"
 
+#include <AL/al.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "support/TempDataDir.h"
 #include "support/Tone.h"
+
+// The gain of every OpenAL voice at the moment it is started, in the order
+// started: what a sound's first mixing period is heard with.
+static std::vector<float> startGains;
+extern "C" void alSourcePlayv(ALsizei n, const ALuint* sources) {
+    static auto real = (void (*)(ALsizei, const ALuint*))dlsym(RTLD_NEXT, "alSourcePlayv");
+    for (ALsizei i = 0; i < n; i++) {
+        float gain = -1;
+        alGetSourcef(sources[i], AL_GAIN, &gain);
+        startGains.push_back(gain);
+    }
+    real(n, sources);
+}
+extern "C" void alSourcePlay(ALuint source) { alSourcePlayv(1, &source); }
 
 namespace {
 
@@ -190,6 +208,44 @@ TEST_F(SoundTest, APitchOfZeroOrBelowPlaysAtTheLowestPitchAndEnds) {
     EXPECT_NEAR(DominantFrequency(mix, 0, start + 0.02, 0.3), 220, 3);
 }
 
+TEST_F(SoundTest, APitchAboveFourPlaysAtFourTimesTheSpeed) {
+    sound("high.wav", {440, 0, 0.4, 1, 0.4});
+    Sound::playSound(-1, "high.wav", 100, 0.0f);
+    Sound::setPitch(0, 8.0f, true);
+    RunRealFrames(0.4, Frame);
+    listen();
+    double start = Onset(mix, 0.01);
+    ASSERT_GE(start, 0.0);
+    EXPECT_NEAR(DominantFrequency(mix, 0, start + 0.01, 0.08), 1760, 8);
+    EXPECT_LT(Rms(mix, 0, start + 0.12, 0.2), 0.001);
+}
+
+// The channel's volume and pan reach the stream in the frame's update, before
+// its voices start: not even the first mixing period is heard at full volume
+// or on the far side.
+TEST_F(SoundTest, ANewEffectIsHeardAtItsVolumeAndPanFromItsFirstSample) {
+    sound("soft.wav", {440, 0, 0.3, 1, 0.5});
+    Sound::playSound(-1, "soft.wav", 20, 1.0f);
+    usleep(50 * 1000);  // the rest of the frame after the script step: silent
+    RunRealFrames(0.5, Frame);
+    listen();
+    double start = Onset(mix, 0.01);
+    ASSERT_GE(start, 0.0);
+    EXPECT_NEAR(ToneLevel(mix, 1, start + 0.05, 0.2, 440), 0.1, 0.005);
+    EXPECT_LT(Onset(mix, 0.12), 0.0) << "louder than volume 20 somewhere";
+    EXPECT_LT(Rms(mix, 0, 0, mix.seconds()), 0.001) << "heard on the left";
+}
+
+// Within the frame's update too: first the values, then the voices start.
+TEST_F(SoundTest, ANewEffectsVoicesStartWithTheFramesValues) {
+    sound("soft.wav", {440, 0, 0.3, 1, 0.5});
+    startGains.clear();
+    Sound::playSound(-1, "soft.wav", 20, 1.0f);
+    EXPECT_TRUE(startGains.empty()) << "started before the frame";
+    Frame(0.0f);
+    EXPECT_EQ(startGains, (std::vector<float>{0.0f, 0.2f}));
+}
+
 TEST_F(SoundTest, VolumeScalesTheAmplitude) {
     struct VolumeCase {
         double frequency;
@@ -355,11 +411,13 @@ TEST_F(SoundTest, AMissingSoundLeavesItsChannelEmpty) {
     EXPECT_FLOAT_EQ(Sound::channels[5].pan, -1.0f);
 }
 
-TEST_F(SoundTest, OutOfRangeChannelsAndANullMusicAreIgnoredSilently) {
+TEST_F(SoundTest, OutOfRangeChannelsAndNullNamesAreIgnoredSilently) {
     fillChannels();
     CaptureStdout();
     Sound::playSound(16, "long.wav", 100, 0.0f);
     Sound::playMusic(nullptr, 100, 0.0f);
+    Sound::playSound(-1, nullptr, 100, 0.0f);
+    Sound::playSound(3, nullptr, 50, 0.5f);
     Sound::setVolume(-1, 0, true);
     Sound::setVolume(16, 0, true);
     Sound::setPan(16, 1.0f, true);

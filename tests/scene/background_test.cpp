@@ -176,6 +176,25 @@ TEST(BackgroundLayer, OlderBackgroundsGoOnlyOnceTheNewestIsAbove254) {
     bg.clear();
 }
 
+// The drop looks at the newest as the last frame left it: the update whose
+// fade step takes it above 254 still keeps the older ones.
+TEST(BackgroundLayer, TheDropTestsTheNewestBeforeTheFrameFadesIt) {
+    Background bg;
+    bg.addBg(255, 0, 0, 255);
+    bg.flush();
+    bg.addBg(0, 0, 255, 255);
+    bg.items.back()->alpha = 250;
+    delta = 0.1f;  // a step of 25.5: 250 becomes 255
+    bg.update();
+    EXPECT_EQ(bg.items.size(), 2u);
+    EXPECT_EQ(bg.items.back()->alpha, 255);
+    bg.update();
+    delta = 0;
+    ASSERT_EQ(bg.items.size(), 1u);
+    EXPECT_EQ(static_cast<Picture::IColor*>(bg.items.back())->b, 255);
+    bg.clear();
+}
+
 TEST(DialogPanel, AskingForTheShowingRectangleAgainChangesNothing) {
     FadingBg panel;
     panel.set(0, 312, 800, 168);

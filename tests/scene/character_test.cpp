@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <new>
 
 #include "support/GlTest.h"
 #include "support/TempDataDir.h"
@@ -134,6 +137,41 @@ TEST_F(CharacterTest, AnEmptyPoseIsHitAtItsOnePointOnly) {
     EXPECT_FALSE(c->clicked(49, 60));
 }
 
+// Poses whose numbers lie at the ends of the int range (hit boxes 13 tokens:
+// image, source, hot spot, drawn size, hit rectangle).
+const char kFarDefinitions[] =
+    "[list]\nfar=Far;far.tga\n"
+    "[far]\n"
+    "wide=0 0 0 10 10 0 0 10 10 0 0 2147483647 2147483647\n"
+    "anchor=0 0 0 10 10 -2147483648 -2147483648 10 10 0 0 10 10\n"
+    "offset=0 0 0 10 10 0 0 10 10 2147483647 2147483647 10 10\n";
+
+struct FarHitCase {
+    const char* pose;
+    int x, y;
+    bool hit;
+};
+// At (100, 100). "anchor" and "offset" put the box beyond every int.
+const FarHitCase kFarHits[] = {
+    {"wide", 100, 100, true},    {"wide", INT_MAX, INT_MAX, true},    {"wide", 99, 100, false},
+    {"wide", 100, 99, false},    {"anchor", INT_MIN, INT_MIN, false}, {"anchor", INT_MAX, INT_MAX, false},
+    {"anchor", 100, 100, false}, {"offset", INT_MIN, INT_MIN, false}, {"offset", INT_MAX, INT_MAX, false},
+};
+
+TEST_F(CharacterTest, HitBoxesAtTheEndsOfTheIntRangeCoverWhatTheySay) {
+    Sprite::quit();
+    dir.write("characters/characters.ini", kFarDefinitions);
+    testing::internal::CaptureStdout();
+    Sprite::init();
+    testing::internal::GetCapturedStdout();
+    for (const FarHitCase& h : kFarHits) {
+        Character* c = make("far", h.pose);
+        c->x = 100;
+        c->y = 100;
+        EXPECT_EQ(c->clicked(h.x, h.y), h.hit) << h.pose << " " << h.x << "x" << h.y;
+    }
+}
+
 struct WalkCase {
     const char* what;
     float x, y;
@@ -152,6 +190,14 @@ const WalkCase kSteps[] = {
     {"negative speed walks away", 0, 0, 300, 400, -100, 0.1f, -6,
      -400 / std::sqrt(306.f * 306 + 400 * 400) * 10},
     {"negative speed never snaps", 99.5f, 0, 100, 0, -10, 0.1f, 98.5f, 0},
+    // A step of exactly the remaining distance is no snap: the axis walks.
+    {"x step equal to the distance", 95, 0, 100, 400, 10, 0.5f, 95.062495f, 4.999619f},
+    {"y step equal to the distance", 0, 395, 300, 400, 10, 0.5f, 4.999306f, 395.084733f},
+    // Targets at the ends of the int range are far away, not reached at once.
+    {"toward INT_MAX", 0, 0, INT_MAX, 0, 100, 0.1f, 10, 0},
+    {"toward INT_MIN", 0, 0, INT_MIN, 0, 100, 0.1f, -10, 0},
+    {"down toward INT_MAX", 0, 0, 0, INT_MAX, 100, 0.1f, 0, 10},
+    {"up toward INT_MIN", 5, 5, 5, INT_MIN, 100, 0.1f, 5, -5},
 };
 
 TEST_F(CharacterTest, WalksOneStepTowardItsTarget) {
@@ -205,14 +251,56 @@ TEST_F(CharacterTest, ADestroyedCharacterIsNeverLeftSelected) {
     characters.remove(c);
     delete c;
     EXPECT_EQ(selectedChar, other);
-    selectedChar = other;
     characters.remove(other);
     delete other;
-    EXPECT_EQ(selectedChar, nullptr);
-    // Whatever takes the old address later is not selected.
-    Character* later = make("guard", "", "later");
+    // Whatever takes the old address later is not selected: built in the
+    // very place of a selected character that is gone.
+    alignas(Character) unsigned char place[sizeof(Character)];
+    testing::internal::CaptureStdout();
+    Character* gone = new (place) Character("gone", 0, 0, "guard", "", "");
+    selectedChar = gone;
+    gone->~Character();
+    Character* later = new (place) Character("later", 0, 0, "guard", "", "");
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(later, gone);
     EXPECT_NE(selectedChar, later);
     EXPECT_EQ(selectedChar, nullptr);
+    later->~Character();
+}
+
+std::map<std::string, int> CacheCounts() {
+    std::map<std::string, int> counts;
+    for (const auto& entry : srfInfos) counts[entry.first] = entry.second.refCount;
+    return counts;
+}
+
+struct UnheldCase {
+    const char* sprite;
+    const char* pose;
+};
+// Characters whose current pose holds no image reference.
+const UnheldCase kUnheld[] = {
+    {"nobody", ""},      // no such sprite: nothing loaded
+    {"plain", "only"},   // its list line names no image
+    {"girl", "beyond"},  // index 2 of two images; the first pose's load stays cached
+    {"girl", "below"},   // index -1
+};
+
+// Every image here fails to load: a release of the character's texture-0
+// surface would end the failed load first in key order, another holder's.
+TEST_F(CharacterTest, DestroyingGivesBackNoReferenceItDoesNotHold) {
+    for (const UnheldCase& c : kUnheld) {
+        testing::internal::CaptureStdout();
+        engine.LoadIMG("another.png");  // another holder's cached failed load
+        testing::internal::GetCapturedStdout();
+        Character* ch = make(c.sprite, c.pose);
+        std::map<std::string, int> before = CacheCounts();
+        characters.remove(ch);
+        delete ch;
+        EXPECT_EQ(CacheCounts(), before) << c.sprite << " " << c.pose;
+        EXPECT_EQ(srfInfos.count("another.png"), 1u) << c.sprite << " " << c.pose;
+        srfInfos.clear();
+    }
 }
 
 TEST(CharacterDefinitions, OpenFailsOnlyWithoutTheFile) {

@@ -201,4 +201,25 @@ TEST_F(ChoiceDraw, DrawsBothStripsAndNothingOnceDone) {
     engine.FreeIMG(choice.imgRight);
 }
 
+// A font whose every glyph is a white 16x16 cell, 8x8 on the screen.
+TEST_F(ChoiceDraw, DrawsTheShownOptionBetweenTheStrips) {
+    TempDataDir dir;
+    WriteSolidTga("data/cell.tga", 16, 16, kWhite);
+    std::string table;
+    for (int i = 0; i < 256; i++) table += "0 0 16 16\n";
+    dir.write("cells.cfg", table);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Text::SetFont("cell.tga", "cells.cfg"));
+    testing::internal::GetCapturedStdout();
+    Choice choice;
+    choice.addOpt(0, "a");
+    choice.text.SetReady();
+    choice.print();
+    // The letter over 200..207, 8..15; its shadow one right and two down.
+    EXPECT_EQ(LogicalPixel(203, 11), kWhite);
+    EXPECT_EQ(LogicalPixel(208, 16), (Rgba{32, 32, 32, 255}));
+    EXPECT_EQ(LogicalPixel(220, 11), kBlack);
+    Text::GlobalQuit();
+}
+
 }  // namespace

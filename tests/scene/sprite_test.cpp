@@ -252,6 +252,36 @@ TEST_F(SpritePointer, NegativeDrawSizeMeansTheSourceSizeAndZeroDrawsNothing) {
     for (int x = 290; x < 310; x++) EXPECT_EQ(LogicalPixel(x, 92), kBlack) << x;
 }
 
+// Numbers at the ends of the int range: a source rectangle whose far edge
+// no int holds, and a hot spot that puts the pose beyond every int.
+TEST_F(SpritePointer, PosesAtTheEndsOfTheIntRangeDrawOnlyWhereTheySay) {
+    Sprite::quit();
+    dir.write("characters/characters.ini",
+              "[list]\nfar=Far;far.tga\n[far]\n"
+              "cut=0 2147483640 2147483640 20 20 0 0 40 40\n"
+              "beyond=0 0 0 8 8 -2147483648 -2147483648 40 40\n");
+    WriteSolidTga(dir.root + "/data/far.tga", 8, 8, kRed);
+    testing::internal::CaptureStdout();
+    Sprite::init();
+    Sprite::Pointer p;
+    p.setSprite("far");
+    p.setAnim("cut");
+    p.print(100, 100);  // 40 by 40 from (100, 100), whatever its texels
+    p.setAnim("beyond");
+    p.print(300, 100);
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(LogicalPixel(120, 120).r, 0);
+    EXPECT_EQ(LogicalPixel(99, 120), kBlack);
+    EXPECT_EQ(LogicalPixel(141, 120), kBlack);
+    // Nothing else anywhere on the screen.
+    for (int x = 10; x < 800; x += 40) {
+        for (int y = 10; y < 480; y += 40) {
+            if (x >= 100 && x <= 140 && y >= 100 && y <= 140) continue;
+            EXPECT_EQ(LogicalPixel(x, y), kBlack) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(SpritePointer, AnUnknownSpriteLeavesAFreshPointerDrawingNothing) {
     Sprite::Pointer p;
     p.setSprite("Girl");

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -701,6 +703,62 @@ TEST_F(TextTest, ShortOrBrokenTablesReadZeroFromWhereTheyEnd) {
         for (const auto& [byte, cell] : c.cells)
             EXPECT_TRUE(SameRect(Text::fontRects[byte], cell))
                 << c.name << " byte " << byte << " " << RectText(Text::fontRects[byte]);
+    }
+}
+
+// Cells at the ends of the int range, as a damaged table can hold: byte 0
+// (the wrap advance) and the line feed INT_MAX high, 'A' far out and INT_MAX
+// in size, 'B' at INT_MIN in all four.
+std::string FarCells() {
+    std::string table;
+    for (int c = 0; c < 256; c++) {
+        const char* cell = "0 0 10 16";
+        if (c == 0 || c == 10) cell = "0 0 0 2147483647";
+        if (c == 'A') cell = "2147483637 2147483627 2147483647 2147483647";
+        if (c == 'B') cell = "-2147483648 -2147483648 -2147483648 -2147483648";
+        table += std::string(cell) + "\n";
+    }
+    return table;
+}
+
+const float TWO_31 = 2147483648.0f;
+struct FarLayoutCase {
+    const char* text;
+    int w;
+    float scale;
+    std::vector<std::pair<float, float>> corners;  // each letter's top-left
+    int realW, realH;
+};
+// Pens and sizes stop at the int range instead of wrapping round.
+const FarLayoutCase kFarLayouts[] = {
+    {"AAA\nA", 0, 1, {{0, 0}, {TWO_31, 0}, {TWO_31, 0}, {0, TWO_31}}, INT_MAX, INT_MAX},
+    {"AAAA", 0, 0.5f, {{0, 0}, {TWO_31 / 2, 0}, {TWO_31, 0}, {TWO_31, 0}}, INT_MAX, 1073741824},
+    {"A A", 800, 1, {{0, 0}, {0, TWO_31}, {0, TWO_31}}, INT_MAX, INT_MAX},
+    {"BB", 0, 1, {{0, 0}, {-TWO_31, 0}}, 0, INT_MAX},
+};
+
+TEST_F(TextTest, CellsAtTheEndsOfTheIntRangeLayOutWithoutOverflow) {
+    dir.write("far.cfg", FarCells());
+    testing::internal::CaptureStdout();
+    bool loaded = Text::SetFont("font.tga", "far.cfg");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    for (const FarLayoutCase& c : kFarLayouts) {
+        Text t = LaidOut(c.text, c.w, c.scale);
+        ASSERT_EQ(t.letterCount, c.corners.size()) << c.text;
+        std::string letters = c.text;
+        letters.erase(std::remove(letters.begin(), letters.end(), '\n'), letters.end());
+        for (unsigned k = 0; k < t.letterCount; k++) {
+            EXPECT_EQ(t.vertices[8 * k], c.corners[k].first) << c.text << " letter " << k;
+            EXPECT_EQ(t.vertices[8 * k + 1], c.corners[k].second) << c.text << " letter " << k;
+            // The far texture edges lie on the side the cell's size points to.
+            const Rect& cell = Text::fontRects[(unsigned char)letters[k]];
+            const float* uv = &t.texCoords[8 * k];  // left, top, left, bottom, right, top, ...
+            EXPECT_EQ(uv[4] > uv[0], cell.w > 0) << c.text << " letter " << k;
+            EXPECT_EQ(uv[3] > uv[1], cell.h > 0) << c.text << " letter " << k;
+        }
+        EXPECT_EQ(t.realW, c.realW) << c.text;
+        EXPECT_EQ(t.realH, c.realH) << c.text;
     }
 }
 

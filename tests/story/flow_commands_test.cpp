@@ -203,13 +203,14 @@ TEST_F(FlowTest, GotoFileEmptiesThePageAndTakesTheNodeAfterLoading) {
 }
 
 TEST_F(FlowTest, NodeJumpsKeepTheCollectedTextOnThePage) {
-    run.script("j.ini", "5 0=setb 3\n3 0=stop\n");
+    run.script("j.ini", "5 0=str jumping \n5 1=setb 3\n5 2=str never \n3 0=str arrived\n3 1=stop\n");
     run.start("j.ini", 5);
-    Dialog::dial.SetText("kept", false);
+    Dialog::dial.SetText("kept ", false);
     run.frame();
     EXPECT_EQ(p.node, 3);
+    EXPECT_EQ(run.page(), "kept jumping ") << "the jumping batch's own text";
     run.frame();
-    EXPECT_EQ(run.page(), "kept");
+    EXPECT_EQ(run.page(), "kept jumping arrived");
 }
 
 }  // namespace

@@ -224,6 +224,56 @@ TEST_F(GameFrame, CharactersWalkWhileDrawnEvenUnderTheMenus) {
     EXPECT_NEAR(bg.items.back()->alpha, 25.5, 1e-3);
 }
 
+TEST_F(GameFrame, AGameFrameStepsEveryLayersFade) {
+    greenOverlay();
+    fade.set(0, 255, 1);
+    bg.addBg(255, 0, 0, 255);                                 // fade time 1 s
+    dialbg.set(0, 312, 800, 168);                             // 0.5 s
+    pics.addColor(0, 0, 0, 2, 1, 2, 3, 255, 10, 10, 255, 0);  // 2 s
+    delta = 0.1f;
+    GameLoop();
+    EXPECT_NEAR(bg.items.back()->alpha, 25.5, 1e-3);
+    EXPECT_NEAR(dialbg.items.back()->alpha, 51, 1e-3);
+    EXPECT_NEAR(fade.image.alpha, 25.5, 1e-3);
+    EXPECT_NEAR(pics.items.back()->alpha, 12.75, 1e-3);
+}
+
+TEST_F(GameFrame, DrawsThePicturesOverTheOverlay) {
+    greenOverlay();
+    pics.addColor(0, 100, 100, 1, 255, 255, 0, 255, 50, 50, 255, 255);
+    frame(true);
+    EXPECT_EQ(LogicalPixel(120, 120), kYellow);
+    EXPECT_EQ(LogicalPixel(200, 200), kGreen);
+}
+
+// A text page shows at its panel's opacity: the panel is shown in full.
+TEST_F(GameFrame, DrawsTheDialogTextWhileADialogIsOpen) {
+    dialbg.set(8, 320, 784, 152);
+    dialbg.items.back()->alpha = 255;
+    Dialog::pars.state = PARSER_TEXT;
+    Dialog::pars.busy = false;
+    Dialog::dial.SetColor(255, 0, 255, 255);
+    Dialog::dial.SetText("M", false);
+    Dialog::dial.SetReady();
+    frame(false);
+    EXPECT_EQ(LogicalPixel(11, 327), kMagenta);
+    frame(true);
+    EXPECT_FALSE(LogicalPixel(11, 327) == kMagenta);
+}
+
+// One step takes the walker all the way; it is drawn where the step left it.
+TEST_F(GameFrame, MovesEachCharacterBeforeDrawingIt) {
+    Character* c = add("g", 100, 470);
+    c->targetX = 400;
+    c->targetY = 470;
+    c->speed = 10000;
+    delta = 0.1f;
+    frame(true);
+    EXPECT_EQ(c->x, 400);
+    EXPECT_EQ(LogicalPixel(400, 450), kBlue);
+    EXPECT_FALSE(LogicalPixel(100, 450) == kBlue);
+}
+
 TEST_F(GameFrame, AddCharacterSetsAWalkOnlyForAPositiveSpeed) {
     struct SpeedCase {
         float speed;
@@ -292,13 +342,15 @@ TEST_F(GameFrame, RemovingTheSelectedCharacterDropsTheSelection) {
     };
     for (const RemoveCase& c : cases) {
         add("other", 0, 0);
-        selectedChar = add("chosen", 0, 0);
+        Character* chosen = add("chosen", 0, 0);
+        selectedChar = chosen;
         Quietly(c.remove);
+        // A character made afterwards is not selected, also when it takes
+        // the removed one's memory (as the allocator mostly gives it).
+        Character* later = add("later", 0, 0);
+        EXPECT_NE(selectedChar, later) << c.what << (later == chosen ? ", at the old address" : "");
         EXPECT_EQ(selectedChar, nullptr) << c.what;
         EXPECT_EQ(GetCharacter("chosen"), nullptr) << c.what;
-        // A character made afterwards, wherever it is allocated, is not selected.
-        Character* later = add("later", 0, 0);
-        EXPECT_NE(selectedChar, later) << c.what;
         ClearCharacters();
     }
 }

@@ -12,6 +12,7 @@
 #include "scene/Choice.h"
 #include "story/Dialog.h"
 #include "story/game.h"
+#include "support/GlTest.h"
 #include "support/ScriptHarness.h"
 
 namespace {
@@ -68,6 +69,56 @@ TEST_F(ParserTest, StartLoadsTheFileAndMakesABatchDue) {
     EXPECT_FLOAT_EQ(p.delay, 0);
     EXPECT_EQ(p.script.entries.at("3 0"), "stop");
     ExpectPanel(NewestPanel(), 0, 312, 800, 168, 0);
+}
+
+// Starting a script empties the page and resets the speed and the panel;
+// the box's place and looks, and an open choice, stay until a page-on.
+TEST_F(ParserTest, StartingAScriptLeavesTheTextBoxLooksAndTheChoiceAlone) {
+    struct StartCase {
+        const char* what;
+        void (*start)(Parser& p);
+    };
+    const StartCase cases[] = {
+        {"Dialog::start", [](Parser&) { Dialog::start("s.ini", 2); }},
+        {"LoadFile", [](Parser& p) { p.LoadFile("s.ini"); }},
+    };
+    run.script("s.ini", "2 0=stop\n");
+    Text& box = Dialog::dial;
+    for (const StartCase& c : cases) {
+        box.x = 50;
+        box.y = 60;
+        box.w = 300;
+        box.h = 100;
+        box.scale = 0.75f;
+        box.SetColor(1, 2, 3, 4);
+        box.SetShadowColor(5, 6, 7, 8);
+        box.EnableShadow(false);
+        Dialog::choice.clear();
+        Dialog::choice.addOpt(4, "left");
+        Dialog::choice.addOpt(5, "right");
+        Dialog::choice.next();
+        box.SetSpeed(99);
+        box.SetText("old page", false);
+        c.start(p);
+        EXPECT_EQ(run.page(), "") << c.what;
+        EXPECT_EQ(box.speed, 10u) << c.what;
+        ExpectPanel(NewestPanel(), 0, 312, 800, 168, 0);
+        EXPECT_EQ(box.x, 50) << c.what;
+        EXPECT_EQ(box.y, 60) << c.what;
+        EXPECT_EQ(box.w, 300) << c.what;
+        EXPECT_EQ(box.h, 100) << c.what;
+        EXPECT_EQ(box.scale, 0.75f) << c.what;
+        EXPECT_EQ((Rgba{box.color[0], box.color[1], box.color[2], box.color[3]}), (Rgba{1, 2, 3, 4}))
+            << c.what;
+        EXPECT_EQ((Rgba{box.shadowColor[0], box.shadowColor[1], box.shadowColor[2], box.shadowColor[3]}),
+                  (Rgba{5, 6, 7, 8}))
+            << c.what;
+        EXPECT_FALSE(box.shadow) << c.what;
+        EXPECT_EQ(OptionTexts(), (std::vector<std::string>{"left", "right"})) << c.what;
+        EXPECT_EQ(Dialog::choice.opts[0].value, 4) << c.what;
+        EXPECT_EQ(Dialog::choice.selected, 1) << c.what;
+        EXPECT_EQ(Dialog::choice.state, CHOICE_BROWSE) << c.what;
+    }
 }
 
 TEST_F(ParserTest, TheFileIsReadOnlyWhenTheScriptStarts) {

@@ -9,7 +9,7 @@
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 std::ostream& operator<<(std::ostream& out, const Rgba& c);
 
