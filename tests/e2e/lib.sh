@@ -1,0 +1,172 @@
+# tests/e2e/lib.sh
+# The whole-program tests' helper, sourced by each *_test.sh: the real
+# program in a fresh working directory with its own small data/, on the
+# display, driven with real input (xdotool). Each test is a short story:
+#   e2e_setup BIN SRC; e2e_data; e2e_start NAME; e2e_key Escape;
+#   e2e_pixel X Y; e2e_wait_log LINE; e2e_stop (sets status).
+# Pixels are window pixels, read from a screenshot of the window.
+
+e2e_setup() {
+  bin=$(realpath "$1")
+  src=$(realpath "$2")
+  work=$(mktemp -d /tmp/mervala-e2e-XXXXXX)
+  pid=
+  wid=
+  log=
+  trap e2e_cleanup EXIT
+  trap 'fail "a command failed: $BASH_COMMAND"' ERR
+  cc -o "$work/close_window" "$src/tests/e2e/close_window.c" -lX11
+}
+
+e2e_cleanup() {
+  # SDL catches SIGTERM, so a program left running gets SIGKILL.
+  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+
+fail() {
+  echo "FAIL: $*"
+  for l in "$work"/*.log; do [ -e "$l" ] && { echo "--- $l"; cat "$l"; }; done
+  exit 1
+}
+
+# The test data: a font of solid white cells (8 by 16 units a letter), an
+# interface sheet whose cells have colours of their own, the start-up and
+# loading pictures, one character and a first script that shows a
+# background and one page.
+# Colours read back (window pixels, RRGGBB):
+#   loading picture 00C000, start-up picture FF00FF, pause panel 800000,
+#   back button 0000C0, save button C0C000, load button 00C0C0,
+#   save and load panel 008080, field C08000 (focused 804000), overlay of a
+#   loaded game 404040, background 203040.
+e2e_data() {
+  local d="$work/data"
+  mkdir -p "$d/fade" "$d/hud" "$d/npc" "$d/characters" "$d/save"
+  convert -size 16x32 xc:white "PNG32:$d/font.png"
+  for _ in $(seq 256); do echo "0 0 16 32"; done >"$d/font.cfg"
+  convert -size 800x480 xc:'#00C000' "PNG24:$d/fade/fade_00.png"
+  convert -size 800x480 xc:'#404040' "PNG24:$d/fade/fade_01.png"
+  convert -size 200x100 xc:'#FF00FF' "PNG24:$d/pelmor.png"
+  convert -size 512x512 xc:none \
+    -fill '#0000C0' -draw 'rectangle 0,0 63,191' \
+    -fill '#00C0C0' -draw 'rectangle 128,0 191,191' \
+    -fill '#C0C000' -draw 'rectangle 192,0 255,191' \
+    -fill '#C08000' -draw 'rectangle 256,0 495,39' \
+    -fill '#804000' -draw 'rectangle 256,40 495,79' \
+    -fill '#800000' -draw 'rectangle 0,192 99,421' \
+    -fill '#008080' -draw 'rectangle 100,192 355,447' \
+    -fill '#FFFFFF' -draw 'rectangle 0,454 63,485' \
+    "PNG32:$d/hud/menu_all.png"
+  convert -size 64x128 xc:'#C000C0' "PNG24:$d/characters/guard.png"
+  printf '[list]\nguard=Guard;characters/guard.png\n[guard]\ndefault=0 0 0 64 128\n' \
+    >"$d/characters/characters.ini"
+  convert -size 800x480 xc:'#203040' "PNG24:$d/bg.png"
+  printf '[dialog]\n1 0=bg img bg.png\n1 1=str Hello\n1 2=stop\n' >"$d/npc/menu.ini"
+}
+
+# A start-up that takes a while: the interface sheet and the font, loaded
+# after the loading picture is shown, become large images, so that the
+# loading picture stays up long enough to be seen.
+e2e_slow_start() {
+  local d="$work/data"
+  convert "$d/hud/menu_all.png" -background none -extent 4096x4096 "PNG32:$d/hud/menu_all.png"
+  convert -size 4096x4096 xc:white "PNG32:$d/font.png"
+}
+
+# u32/i32 little-endian as printf escapes, and a store with one integer.
+e2e_le() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+e2e_int_store() { printf "$(e2e_le 0)$(e2e_le 1)$(e2e_le ${#1})%s$(e2e_le $2)" "$1"; }
+
+# Starts the program with its log in $work/NAME.log; sets pid, wid and log.
+e2e_start() {
+  log="$work/$1.log"
+  (cd "$work" && SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0 exec "$bin" >"$log" 2>&1) &
+  pid=$!
+  # The window system may see a first window that is replaced as the
+  # OpenGL window is made: take one that is still there a moment later.
+  wid=
+  for _ in $(seq 200); do
+    local found
+    found=$(xdotool search --onlyvisible --name '^Mervala$' 2>/dev/null | tail -1 || true)
+    if [ -n "$found" ]; then
+      sleep 0.05
+      xdotool search --onlyvisible --name '^Mervala$' 2>/dev/null | grep -qx "$found" && { wid=$found; break; }
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.05
+  done
+  [ -n "$wid" ] || fail "no window named Mervala appeared"
+  xdotool mousemove --window "$wid" 990 590
+}
+
+# Waits up to 10 s for a log line that holds the fixed text $1 (counting
+# from line $2, 1 by default).
+e2e_wait_log() {
+  for _ in $(seq 100); do
+    tail -n +"${2:-1}" "$log" | grep -qF -- "$1" && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "no log line \"$1\""
+}
+
+# The number of log lines so far: e2e_wait_log counts from the next one.
+e2e_log_mark() { echo $(($(wc -l <"$log") + 1)); }
+
+# Keys go where the pointer is: e2e_start leaves it over the window.
+e2e_key() { xdotool key "$@"; }
+e2e_type() { xdotool type "$1"; }
+# A left click at window pixel (x, y).
+e2e_click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+
+# The colour of window pixel (x, y) now, as RRGGBB.
+e2e_pixel() {
+  import -window "$wid" "$work/shot.png"
+  convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1 | tr -d '#'
+}
+
+# Whether colours RRGGBB $1 and $2 differ by at most 3 in every channel:
+# a fade may come to rest one step short of its end.
+e2e_near() {
+  local i a b
+  for i in 0 2 4; do
+    a=$((16#${1:i:2})) b=$((16#${2:i:2}))
+    [ $((a > b ? a - b : b - a)) -le 3 ] || return 1
+  done
+}
+
+# Waits up to 5 s for window pixel (x, y) to become RRGGBB (or near it).
+e2e_wait_pixel() {
+  local colour=
+  for _ in $(seq 25); do
+    colour=$(e2e_pixel "$1" "$2")
+    [ -n "$colour" ] && e2e_near "$colour" "$3" && return 0
+    sleep 0.2
+  done
+  fail "pixel $1,$2 is $colour, not $3${4:+ ($4)}"
+}
+
+e2e_close_window() { "$work/close_window" "$wid"; }
+
+# Waits up to 10 s for the program to end; sets status to its exit status.
+e2e_stop() {
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program is still running"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+}
+
+# Fails unless the given lines stand in the log in this order, each the
+# whole line.
+e2e_in_order() {
+  local previous=0 n
+  for line in "$@"; do
+    n=$(grep -nxF -m1 -- "$line" <(tail -n +$((previous + 1)) "$log") | cut -d: -f1 || true)
+    [ -n "$n" ] || fail "\"$line\" missing or out of order"
+    previous=$((previous + n))
+  done
+}
