@@ -6,7 +6,8 @@
 # while the first page waits for the reader, and its FPS lines meanwhile.
 # Usage: bench/program.sh [BUILD-DIR] [DATA-DIR | --test-data]
 #   DATA-DIR defaults to the project's data/; --test-data uses the small
-#   data of the whole-program tests instead.
+#   data of the whole-program tests instead. MERVALA_BENCH_STARTS (5) is the
+#   number of starts timed, MERVALA_BENCH_SECONDS (5) the time measured.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$src/build}")
@@ -26,17 +27,39 @@ else
 fi
 
 wait_seconds=${MERVALA_BENCH_SECONDS:-5}
+starts=${MERVALA_BENCH_STARTS:-5}
 log="$work/out.log"
-started=$(date +%s%N)
-(cd "$work" && SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0 exec "$build/mervala" >"$log" 2>&1) &
-pid=$!
+# Starts the program and waits for its first frame; sets pid and startup_ms.
 # Standard output reaches the file first when the first frame flushes it.
-while [ ! -s "$log" ]; do
-  kill -0 "$pid" 2>/dev/null || { cat "$log"; echo "the program ended early"; exit 1; }
-  sleep 0.001
+start_program() {
+  rm -f "$log"
+  local started first
+  started=$(date +%s%N)
+  (cd "$work" && SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0 exec "$build/mervala" >"$log" 2>&1) &
+  pid=$!
+  while [ ! -s "$log" ]; do
+    kill -0 "$pid" 2>/dev/null || { cat "$log"; echo "the program ended early"; exit 1; }
+    sleep 0.001
+  done
+  first=$(date +%s%N)
+  startup_ms=$(((first - started) / 1000000))
+}
+
+# A loaded machine moves the start-up time by hundreds of milliseconds:
+# report every start of several and their median, and the load meanwhile.
+printf 'load average: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
+times=()
+for _ in $(seq "$((starts - 1))"); do
+  start_program
+  times+=("$startup_ms")
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
 done
-first=$(date +%s%N)
-printf 'start to first drawn frame: %d ms\n' $(((first - started) / 1000000))
+start_program
+times+=("$startup_ms")
+median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
+printf 'start to first drawn frame: %d ms (median of %s: %s)\n' "$median" "${#times[@]}" "${times[*]}"
 
 # The start-up picture and the loading picture's fade are over after 3 s.
 sleep 3

@@ -6,12 +6,9 @@
 #include <string>
 
 #include "platform/StringParser.h"
+#include "support/FuzzWorld.h"
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 bool IsSeparator(const StringParser& p, char c) {
     return c == 0 || p.delimiters.find(c) != std::string::npos;

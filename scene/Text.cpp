@@ -177,12 +177,16 @@ void Text::Show() {
         lastTick = engine.GetTicks();
     }
     int n = 4 * (int)std::min(shown, letterCount);
+    // Every colour's alpha is faded by the box's: at 0 blending would leave
+    // every pixel as it was, so nothing is drawn. The colour stays as a
+    // shadow leaves it.
+    bool visible = Faded(255, alpha) > 0;
     if (shadow) {
         engine.SetBlitColor(shadowColor[0], shadowColor[1], shadowColor[2], Faded(shadowColor[3], alpha));
-        engine.BlitArray(font, x + 1, y + 2, vertices.data(), texCoords.data(), n);
+        if (visible) engine.BlitArray(font, x + 1, y + 2, vertices.data(), texCoords.data(), n);
         engine.SetBlitColor(255, 255, 255, 255);
     }
-    engine.BlitArray(font, x, y, vertices.data(), texCoords.data(), colors.data(), n);
+    if (visible) engine.BlitArray(font, x, y, vertices.data(), texCoords.data(), colors.data(), n);
 }
 
 // The pen position where the word starting at `from` would end.

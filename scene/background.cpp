@@ -27,10 +27,14 @@ void Picture::Item::update() {
 }
 
 // Draws in white at the item's opacity, then puts the caller's colour back.
+// At opacity 0 blending leaves every pixel as it was: the draw is skipped,
+// which saves a whole-screen fill for a faded-out overlay every frame.
 static void printSurface(const Surface& srf, float x, float y, float alpha, float w, float h) {
+    unsigned char opacity = (unsigned char)(int)alpha;
+    if (opacity == 0) return;
     unsigned char r, g, b, a;
     engine.GetBlitColor(r, g, b, a);
-    engine.SetBlitColor(255, 255, 255, (unsigned char)(int)alpha);
+    engine.SetBlitColor(255, 255, 255, opacity);
     engine.Blit(srf, (int)x, (int)y, w, h);
     engine.SetBlitColor(r, g, b, a);
 }
@@ -44,7 +48,9 @@ void Picture::IImage::print() { printSurface(srf, x, y, alpha, -1, -1); }
 Picture::IColor::~IColor() {}
 
 void Picture::IColor::print() {
-    engine.Blit((int)x, (int)y, w, h, (char)r, (char)g, (char)b, (char)(int)(a * alpha / 255));
+    char opacity = (char)(int)(a * alpha / 255);
+    if (opacity == 0) return;  // blending would leave every pixel as it was
+    engine.Blit((int)x, (int)y, w, h, (char)r, (char)g, (char)b, opacity);
 }
 
 Picture::~Picture() {}

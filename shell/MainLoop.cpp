@@ -4,6 +4,8 @@
 // swap) and releases what the start-up took.
 #include "shell/MainLoop.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +26,11 @@ namespace {
 
 const Uint32 PACED_FPS = 60;
 const float FASTEST_DISPLAY_HZ = 400;
+// Each image is decoded into buffers that are freed once the texture is
+// made. The C library's moving threshold would put later ones in the heap,
+// where they stay resident after the free; with a fixed threshold every
+// buffer this large gets a mapping of its own, given back when freed.
+const int OWN_MAPPING_FROM = 128 * 1024;
 
 void ShowLoadingPicture() {
     fade.set(engine.LoadIMG("fade/fade_00.png"));
@@ -150,6 +157,7 @@ Uint32 FramePacer::rest(Uint32 frameStart, Uint32 now) {
 }
 
 bool MainInit() {
+    mallopt(M_MMAP_THRESHOLD, OWN_MAPPING_FROM);
     srand((unsigned)time(nullptr));
     printf("MainInit");
     if (!engine.Init()) {

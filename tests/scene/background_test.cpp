@@ -466,6 +466,61 @@ TEST_F(LayerImages, ColourItemsScaleTheirOwnOpacityByTheItems) {
     layer.clear();
 }
 
+// Items whose opacity truncates to 0 are not drawn, which must look the same
+// as drawing them: every pixel stays as it was. An item at opacity 1 is
+// still drawn: white over black gives 1.
+struct FaintCase {
+    const char* what;
+    float alpha;
+    int expected;  // each channel of the covered pixels
+};
+const FaintCase kFaint[] = {
+    {"opacity 0", 0, 0},
+    {"below 1", 0.9f, 0},
+    {"opacity 1", 1, 1},
+};
+
+TEST_F(LayerImages, ItemsBelowOpacityOneLeaveTheFrameAsItWas) {
+    Surface white = solidImage("white.tga", 8, 8, {255, 255, 255, 255});
+    for (const FaintCase& c : kFaint) {
+        const Rgba seen{c.expected, c.expected, c.expected, 255};
+        GlTest::SetUp();
+        Picture layer;
+        layer.addImage(0, 0, 0, 1, engine.LoadIMG("white.tga"), 255, c.alpha);
+        layer.addColor(0, 20, 0, 1, (unsigned char)255, 255, 255, 255, 8, 8, 255, c.alpha);
+        Fade overlay;
+        overlay.set(engine.LoadIMG("white.tga"));
+        overlay.set(c.alpha, 0, 1);
+        overlay.image.x = 40;
+        layer.print();
+        overlay.print();
+        EXPECT_EQ(LogicalPixel(4, 4), seen) << c.what << ", image";
+        EXPECT_EQ(LogicalPixel(24, 4), seen) << c.what << ", colour";
+        EXPECT_EQ(LogicalPixel(44, 4), seen) << c.what << ", overlay";
+        EXPECT_EQ(LogicalPixel(14, 4), kBlack) << c.what << ", between them";
+        layer.clear();
+        overlay.clear();
+
+        GlTest::SetUp();
+        Background bg;
+        bg.addBg(engine.LoadIMG("white.tga"));
+        bg.items.back()->alpha = c.alpha;
+        bg.print();
+        EXPECT_EQ(LogicalPixel(400, 240), seen) << c.what << ", background";
+        bg.clear();
+    }
+    // The colour's own opacity scales the item's: 128 at 1.9 truncates to 0.
+    GlTest::SetUp();
+    Picture layer;
+    layer.addColor(0, 0, 0, 1, (unsigned char)255, 255, 255, 128, 8, 8, 255, 1.9f);
+    layer.addColor(0, 20, 0, 1, (unsigned char)255, 255, 255, 128, 8, 8, 255, 2);
+    layer.print();
+    EXPECT_EQ(LogicalPixel(4, 4), kBlack);
+    EXPECT_EQ(LogicalPixel(24, 4), (Rgba{1, 1, 1, 255}));
+    layer.clear();
+    engine.FreeIMG(white);
+}
+
 TEST_F(LayerImages, BackgroundImagesCoverTheWholeScreen) {
     Background bg;
     // Big enough that the blur of its clamped edges stays near the border.

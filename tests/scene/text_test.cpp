@@ -601,6 +601,36 @@ TEST_F(TextTest, ShadowFadesWithTheText) {
     EXPECT_EQ(shadowOnly.r + shadowOnly.g, 0);
 }
 
+// Below opacity 1 every colour's alpha truncates to 0: nothing is drawn,
+// which looks the same as drawing, and the drawing colour is left white as
+// after a shadow. At 1 the letter and its shadow are drawn.
+TEST_F(TextTest, TextBelowOpacityOneLeavesTheFrameAsItWas) {
+    const struct {
+        float alpha;
+        int expected;
+    } cases[] = {{0, 0}, {0.9f, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        GlTest::SetUp();
+        engine.SetBlitColor(0, 0, 255, 200);
+        Text t;
+        t.scale = 1;
+        t.SetColor(255, 255, 255, 255);
+        t.SetShadowColor(255, 255, 255, 255);
+        t.EnableShadow(true);
+        t.alpha = c.alpha;
+        t.SetText("a", false);
+        t.SetReady();
+        t.Show();
+        EXPECT_EQ(LogicalPixel(0, 0), (Rgba{c.expected, c.expected, c.expected, 255}))
+            << c.alpha << ", letter";
+        EXPECT_EQ(LogicalPixel(10, 17), (Rgba{c.expected, c.expected, c.expected, 255}))
+            << c.alpha << ", shadow";
+        unsigned char r, g, b, a;
+        engine.GetBlitColor(r, g, b, a);
+        EXPECT_EQ(r + g + b + a, 4 * 255) << c.alpha;
+    }
+}
+
 TEST_F(TextTest, DrawsOnlyTheRevealedLetters) {
     FakeClock clock(0);
     Text t;
