@@ -3,8 +3,9 @@
 // character definitions and the scripts name is there and loads the way
 // the program loads it (images through the same decoder, sounds through
 // libsndfile, scripts through Ini and the command table), the interface
-// sheet has something drawn in every cell the menus use, and the scripts'
-// jumps, poses, sprites and slots all meet something real.
+// sheet has something drawn in every cell the menus use and nothing of a
+// neighbour in a button's cell, and the scripts' jumps, poses, sprites and
+// slots all meet something real.
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -159,6 +160,29 @@ TEST_F(GameData, EveryCellOfTheInterfaceSheetIsDrawn) {
             << kSheetCells[button].what;
     }
     EXPECT_FALSE(SameCell(sheet, kSheetCells[11], kSheetCells[12]));
+}
+
+// The menus show each 64x64 button cell whole, and a button draws within 30
+// pixels of its cell's centre: the cell's outermost 2 rows and columns hold
+// only alpha 0. A pixel there with any alpha was drawn by a neighbour
+// reaching over the boundary (the focused field's glow, say, in the save
+// cells' right columns) and would stand as a line beside the button.
+TEST_F(GameData, NothingIsDrawnInTheTwoPixelEdgeOfAButtonCell) {
+    Image sheet = Decode("hud/menu_all.png");
+    ASSERT_TRUE(sheet.loaded());
+    const int edge = 2;
+    for (int button = 0; button < 9; button++) {
+        const Cell& c = kSheetCells[button];
+        int drawn = 0, firstX = -1, firstY = -1;
+        for (int y = c.y; y < c.y + c.h; y++)
+            for (int x = c.x; x < c.x + c.w; x++) {
+                bool inEdge =
+                    x < c.x + edge || x >= c.x + c.w - edge || y < c.y + edge || y >= c.y + c.h - edge;
+                if (!inEdge || sheet.alpha(x, y) == 0) continue;
+                if (drawn++ == 0) firstX = x, firstY = y;
+            }
+        EXPECT_EQ(drawn, 0) << c.what << ": first at (" << firstX << ", " << firstY << ")";
+    }
 }
 
 // The sprites of the character definitions: id to its images and poses.

@@ -32,9 +32,11 @@ void BrassStroke(cairo_t* cr, double x0, double y0, double x1, double y1, double
 }
 
 // A round button face in a 64x64 cell at (x, y); the icon comes after.
+// Everything stays within 30 pixels of the centre: the cell's outer 2 pixels
+// are kept clear, so that anything found there is a neighbour's.
 void ButtonFace(cairo_t* cr, double x, double y, Look look) {
     double cx = x + 32, cy = y + 32;
-    if (look == HOVER) Glow(cr, cx, cy, 32, Hex(0xffd98a), 0.55);
+    if (look == HOVER) Glow(cr, cx, cy, 30, Hex(0xffd98a), 0.55);
     // a soft shadow under the disc
     Ellipse(cr, cx, cy + 2.5, 27.5, 27.5);
     cairo_set_source_rgba(cr, 0, 0, 0, look == PRESSED ? 0.2 : 0.4);
@@ -357,6 +359,17 @@ void Emblem(cairo_t* cr, double cx, double cy, double r) {
     }
 }
 
+// Draws one cell of the sheet clipped to its rectangle: a glow or a stroke
+// past the edge would stand in the neighbouring cell when the menu shows it.
+template <typename Draw>
+void InCell(cairo_t* cr, double x, double y, double w, double h, Draw draw) {
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    draw();
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 bool MakeSheet(const std::string& dir) {
@@ -364,29 +377,34 @@ bool MakeSheet(const std::string& dir) {
     cairo_t* cr = cairo_create(s);
     const Look looks[] = {NORMAL, HOVER, PRESSED};
     for (int row = 0; row < 3; row++) {
-        Button(cr, 0, row * 64, looks[row], BackIcon);
-        Button(cr, 128, row * 64, looks[row], LoadIcon);
-        Button(cr, 192, row * 64, looks[row], SaveIcon);
+        double y = row * 64;
+        InCell(cr, 0, y, 64, 64, [&] { Button(cr, 0, y, looks[row], BackIcon); });
+        InCell(cr, 128, y, 64, 64, [&] { Button(cr, 128, y, looks[row], LoadIcon); });
+        InCell(cr, 192, y, 64, 64, [&] { Button(cr, 192, y, looks[row], SaveIcon); });
     }
-    FieldUnfocused(cr, 256, 0);
-    FieldFocused(cr, 256, 40);
+    InCell(cr, 256, 0, 240, 40, [&] { FieldUnfocused(cr, 256, 0); });
+    InCell(cr, 256, 40, 240, 40, [&] { FieldFocused(cr, 256, 40); });
 
     // The pause panel; its buttons stand 18 units in and 19 down.
-    Panel(cr, 0, 192, 100, 230);
-    Diamond(cr, 50, 192 + 10, 4);
-    Diamond(cr, 50, 192 + 220, 4);
+    InCell(cr, 0, 192, 100, 230, [&] {
+        Panel(cr, 0, 192, 100, 230);
+        Diamond(cr, 50, 192 + 10, 4);
+        Diamond(cr, 50, 192 + 220, 4);
+    });
 
     // The save and load panel: the name's slot at the top, a frame round the
     // list the menu fills, its two buttons in the bottom corners.
-    Panel(cr, 100, 192, 256, 256);
-    Slot(cr, 108, 200, 240, 40, Hex(0xe3dccb), kParchment, Hex(0x8b7446), 1.5);
-    cairo_rectangle(cr, 100 + 6.5, 192 + 54.5, 243, 123);
-    cairo_set_source_rgba(cr, kBrass.r, kBrass.g, kBrass.b, 0.8);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    Compass(cr, 100 + 128, 192 + 222, 24);
+    InCell(cr, 100, 192, 256, 256, [&] {
+        Panel(cr, 100, 192, 256, 256);
+        Slot(cr, 108, 200, 240, 40, Hex(0xe3dccb), kParchment, Hex(0x8b7446), 1.5);
+        cairo_rectangle(cr, 100 + 6.5, 192 + 54.5, 243, 123);
+        cairo_set_source_rgba(cr, kBrass.r, kBrass.g, kBrass.b, 0.8);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        Compass(cr, 100 + 128, 192 + 222, 24);
+    });
 
-    ContinueMark(cr, 0, 454);
+    InCell(cr, 0, 454, 64, 32, [&] { ContinueMark(cr, 0, 454); });
     bool ok = FinishPng(cr, s, dir, "hud/menu_all.png");
     return ok;
 }
