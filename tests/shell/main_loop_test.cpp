@@ -44,6 +44,7 @@ protected:
         charName.SetText("", false);
         frameWait = RecordWait;
         pacer.swapWaits = true;
+        frameRate = FrameRate();
     }
     void TearDown() override {
         testing::internal::CaptureStdout();
