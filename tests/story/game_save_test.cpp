@@ -322,7 +322,7 @@ TEST_F(SavedGames, FailedLoadLeavesTheGameInProgressAsItWas) {
 // No memory for a key of the slot: the store's line, then the load's.
 TEST_F(SavedGames, LoadThatRunsOutOfMemoryLeavesTheGameAsItWas) {
     if (kAddressSanitizer) GTEST_SKIP() << "the address-space cap does not work under the address sanitizer";
-    const size_t keySize = 48 << 20;
+    const size_t keySize = kBeyondAnyArena;
     h.dir.write("save/big", u32(2) + field("gold") + field("x") + field(std::string(keySize, 'k')) + u32(0));
     gameInProgress();
     std::string before = GameState();
