@@ -266,6 +266,29 @@ TEST_F(Frames, EveryFrameMovesTheSoundOn) {
     EXPECT_NEAR(Sound::channels[0].volume, 0.85f, 1e-5);    // channels move at half that
 }
 
+// Shut-down gives back the scene's images before the menus' interface sheet
+// (images of names that no other test loads, so that the cache holds each once).
+TEST_F(Frames, ShutDownReleasesTheGameBeforeTheMenus) {
+    WriteSolidTga(story.dir.root + "/data/quit_overlay.tga", 8, 8, kBlue);
+    WriteSolidTga(story.dir.root + "/data/quit_sheet.tga", 8, 8, kRed);
+    Guard("g");
+    testing::internal::CaptureStdout();
+    fade.set(engine.LoadIMG("quit_overlay.tga"));
+    Button::guiSrf = engine.LoadIMG("quit_sheet.tga");
+    testing::internal::GetCapturedStdout();
+
+    testing::internal::CaptureStdout();
+    MainQuit();
+    std::string log = testing::internal::GetCapturedStdout();
+    Button::guiSrf = Surface();
+    size_t overlay = log.find("Zwalnianie quit_overlay.tga "), sheet = log.find("Zwalnianie quit_sheet.tga ");
+    ASSERT_NE(overlay, std::string::npos) << log;
+    ASSERT_NE(sheet, std::string::npos) << log;
+    EXPECT_LT(overlay, sheet) << log;
+    EXPECT_TRUE(characters.empty());
+    EXPECT_TRUE(Sprite::sprites.empty());
+}
+
 // -- keeping to the display --
 
 TEST(FramePacing, NothingWaitsWhereTheSwapWaits) {
