@@ -19,6 +19,7 @@
 #include "story/game.h"
 
 Event event LIFETIME(LIFE_MAIN_LOOP);
+FrameRate frameRate;
 FramePacer pacer;
 void (*frameWait)(Uint32 ms) = SDL_Delay;
 
@@ -40,15 +41,18 @@ void ShowLoadingPicture() {
 }
 
 void LogFrameRate() {
-    static Uint32 frameTimer = engine.GetTicks();
-    static Uint32 frame = 0;
-    frame++;
-    if (engine.GetTicks() >= frameTimer + 1000) {
-        float fps = frame / ((engine.GetTicks() - frameTimer) / 1000.0f);
+    FrameRate& r = frameRate;
+    if (!r.started) {
+        r.started = true;
+        r.frameTimer = engine.GetTicks();
+    }
+    r.frame++;
+    if (engine.GetTicks() >= r.frameTimer + 1000) {
+        float fps = r.frame / ((engine.GetTicks() - r.frameTimer) / 1000.0f);
         printf("FPS: %.2f\n", fps);
         pacer.heardRate(fps);
-        frame = 0;
-        frameTimer = engine.GetTicks();
+        r.frame = 0;
+        r.frameTimer = engine.GetTicks();
     }
 }
 

@@ -9,6 +9,15 @@ bool MainInit();  // false ends the program with status 1
 void MainLoop();
 void MainQuit();
 
+// The frame-rate line's period: it begins at the first frame and again
+// after each line. Tests begin it afresh.
+struct FrameRate {
+    bool started = false;
+    Uint32 frameTimer = 0;  // clock at which the period began
+    Uint32 frame = 0;       // frames counted in it
+};
+extern FrameRate frameRate;
+
 // Keeps the frames to the display. Where the driver grants no wait for the
 // display (software rendering, Xvfb, vsync off) the swap returns at once and
 // the loop would spin a whole core: then each frame waits out the rest of

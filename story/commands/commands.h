@@ -66,7 +66,8 @@ bool CmdClearVars(Parser& parser);
 bool CmdLoadVars(Parser& parser);
 bool CmdSaveVars(Parser& parser);
 
-// Scene, sound and game commands (scene.cpp); none ends the batch.
+// Scene, sound and game commands (scene.cpp). Only loadgame ends the batch,
+// and only when it has loaded a game: the restored node runs from the next frame.
 bool CmdBackground(Parser& parser);
 bool CmdFade(Parser& parser);
 bool CmdSound(Parser& parser);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/Sound.h"
 #include "scene/Character.h"
 #include "shell/MainLoop.h"
 #include "shell/Menu.h"
@@ -14,6 +15,7 @@
 #include "support/GlTest.h"
 #include "support/LogCount.h"
 #include "support/ScriptHarness.h"
+#include "support/Tone.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ protected:
         charName.SetText("", false);
         frameWait = RecordWait;
         pacer.swapWaits = true;
+        frameRate = FrameRate();
     }
     void TearDown() override {
         testing::internal::CaptureStdout();
@@ -52,6 +55,7 @@ protected:
         Character::GlobalQuit();
         testing::internal::GetCapturedStdout();
         frameWait = SDL_Delay;
+        CloseSound();
     }
 
     Character* Guard(const std::string& id, int x = 400, int y = 470) {
@@ -232,6 +236,57 @@ TEST_F(Frames, RateLineComesOnceASecond) {
     // The first second counts the first frame, at its start, too.
     EXPECT_EQ(Count(log, "FPS: "), 2);
     EXPECT_NE(log.find("FPS: 11.00\nFPS: 10.00\n"), std::string::npos) << log;
+}
+
+// The sound moves on by each frame's time, in game frames and under a menu
+// alike: a music cross-fade and a channel's fade toward silence.
+TEST_F(Frames, EveryFrameMovesTheSoundOn) {
+    std::string log;
+    ASSERT_TRUE(OpenWaveSound(log));
+    const Tone tone = {440, 0, 2.0, 1, 0.2};
+    for (const char* path : {"data/music/a.wav", "data/music/b.wav", "data/sound/s.wav"})
+        ASSERT_TRUE(WriteTone(path, tone)) << path;
+    Frame({});
+    testing::internal::CaptureStdout();
+    Sound::playMusic("a.wav", 100, 0.0f);
+    testing::internal::GetCapturedStdout();
+    Frame({}, 100);
+    testing::internal::CaptureStdout();
+    Sound::playMusic("b.wav", 100, 0.0f);
+    Sound::playSound(0, "s.wav", 100, 0.0f);
+    testing::internal::GetCapturedStdout();
+    Sound::setVolume(0, 0, false);
+    Frame({}, 100);
+    Frame({}, 100);
+    SetMenuType(MENU_PAUSE);
+    Frame({}, 100);
+    ASSERT_EQ(Sound::musics.size(), 2u);
+    EXPECT_NEAR(Sound::musics.front().volume, 0.3f, 1e-5);  // b fades in at 1 a second
+    EXPECT_NEAR(Sound::musics.back().volume, 0.7f, 1e-5);   // while a fades out
+    EXPECT_NEAR(Sound::channels[0].volume, 0.85f, 1e-5);    // channels move at half that
+}
+
+// Shut-down gives back the scene's images before the menus' interface sheet
+// (images of names that no other test loads, so that the cache holds each once).
+TEST_F(Frames, ShutDownReleasesTheGameBeforeTheMenus) {
+    WriteSolidTga(story.dir.root + "/data/quit_overlay.tga", 8, 8, kBlue);
+    WriteSolidTga(story.dir.root + "/data/quit_sheet.tga", 8, 8, kRed);
+    Guard("g");
+    testing::internal::CaptureStdout();
+    fade.set(engine.LoadIMG("quit_overlay.tga"));
+    Button::guiSrf = engine.LoadIMG("quit_sheet.tga");
+    testing::internal::GetCapturedStdout();
+
+    testing::internal::CaptureStdout();
+    MainQuit();
+    std::string log = testing::internal::GetCapturedStdout();
+    Button::guiSrf = Surface();
+    size_t overlay = log.find("Zwalnianie quit_overlay.tga "), sheet = log.find("Zwalnianie quit_sheet.tga ");
+    ASSERT_NE(overlay, std::string::npos) << log;
+    ASSERT_NE(sheet, std::string::npos) << log;
+    EXPECT_LT(overlay, sheet) << log;
+    EXPECT_TRUE(characters.empty());
+    EXPECT_TRUE(Sprite::sprites.empty());
 }
 
 // -- keeping to the display --

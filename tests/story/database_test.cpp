@@ -381,7 +381,7 @@ TEST(DatabaseFailures, KeyThatCannotBeAllocatedFailsTheLoad) {
     const Case cases[] = {{false, "FAIL: Database.load: Nie udalo sie zajac pamieci na klucz (str)\n"},
                           {true, "FAIL: Database.load: Nie udalo sie zajac pamieci na klucz (val)\n"}};
     TempDataDir dir;
-    const size_t keySize = 48 << 20;
+    const size_t keySize = kBeyondAnyArena;
     for (const Case& c : cases) {
         {
             std::string big =

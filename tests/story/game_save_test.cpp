@@ -322,7 +322,7 @@ TEST_F(SavedGames, FailedLoadLeavesTheGameInProgressAsItWas) {
 // No memory for a key of the slot: the store's line, then the load's.
 TEST_F(SavedGames, LoadThatRunsOutOfMemoryLeavesTheGameAsItWas) {
     if (kAddressSanitizer) GTEST_SKIP() << "the address-space cap does not work under the address sanitizer";
-    const size_t keySize = 48 << 20;
+    const size_t keySize = kBeyondAnyArena;
     h.dir.write("save/big", u32(2) + field("gold") + field("x") + field(std::string(keySize, 'k')) + u32(0));
     gameInProgress();
     std::string before = GameState();
@@ -441,10 +441,16 @@ void ShutDown() {
 }
 
 // A real exit in a child process: the stores' destructors write them back.
-TEST_F(SavedGames, LoadedSlotIsNotWrittenAtExitAndAFailedLoadKeepsTheOldBinding) {
+// A script had bound the store to a file of its own before the load: the
+// loaded game goes neither there nor into the slot.
+TEST_F(SavedGames, LoadedGameIsWrittenNowhereAtExitAndAFailedLoadKeepsTheOldBinding) {
     std::string slot = SlotBytes({{"SAVE_curr_file", "room.ini"}, {"kept", ""}}, {{"SAVE_curr_b", 2}});
+    std::string vars = SlotBytes({}, {{"gold", 3}});
     h.dir.write("save/one", slot);
+    h.dir.write("vars.bin", vars);
     ChildRun loaded = RunInChild([] {
+        db.load("vars.bin");
+        db.setVal("gold", 7);
         GameLoad("one");
         db.setVal("later", 5);
         ShutDown();
@@ -453,6 +459,7 @@ TEST_F(SavedGames, LoadedSlotIsNotWrittenAtExitAndAFailedLoadKeepsTheOldBinding)
     });
     EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
     EXPECT_EQ(h.dir.read("save/one"), slot);
+    EXPECT_EQ(h.dir.read("vars.bin"), vars);
     EXPECT_EQ(std::distance(fs::directory_iterator(h.dir.root + "/data/save"), {}), 1);
 
     ChildRun failed = RunInChild([] {
