@@ -32,8 +32,17 @@ std::string Captured(void (*run)()) {
     return testing::internal::GetCapturedStdout();
 }
 
+// The pointer the buttons see when a menu opens, in window pixels: the
+// display's real one is shared by every test running on it.
+int pointerX, pointerY;
+void ReadTestPointer(int* x, int* y) {
+    *x = pointerX;
+    *y = pointerY;
+}
+
 // The menus as the program starts them, over a temporary data directory
-// without an interface sheet (its cells draw untextured).
+// without an interface sheet (its cells draw untextured), with the pointer
+// in the window's corner, away from every button.
 class Menus : public GlTest {
 protected:
     TempDataDir dir;
@@ -41,6 +50,8 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
+        pointerX = pointerY = 0;
+        readPointer = ReadTestPointer;
         UseBlockFont();
         menuType = MENU_INTRO;
         menuAlpha = 0;
@@ -57,6 +68,7 @@ protected:
         MenuQuit();
         testing::internal::GetCapturedStdout();
         srfInfos.clear();
+        readPointer = ReadRealPointer;
     }
 
     // One menu frame: its events, then MenuLoop.
@@ -193,16 +205,30 @@ TEST_F(Menus, EscapeEnterAndSpaceDoNotLeaveAMenu) {
     }
 }
 
+// A click and a press on the save button while the pause menu fades out,
+// with the pointer away from the buttons and resting on the save button
+// (window pixel 500, 300 is unit 400, 240) as the menu opens.
 TEST_F(Menus, InputDuringAFadeOutIsDropped) {
-    Open(MENU_PAUSE);
-    Click(button[0]);
-    ASSERT_TRUE(returnToGame);
-    Frame({{EVENT_MOUSE_DOWN, 400, 240}, {EVENT_MOUSE_UP, 400, 240}});
-    Frame({{EVENT_MOUSE_DOWN, 400, 240}});
-    EXPECT_EQ(button[1].state, BUTTON_NORMAL);
-    EXPECT_EQ(button[2].state, BUTTON_NORMAL);
-    Settle();
-    EXPECT_EQ(menuType, MENU_NONE);
+    struct Pointer {
+        int x, y, saveState;
+    };
+    for (Pointer p : {Pointer{0, 0, BUTTON_NORMAL}, Pointer{500, 300, BUTTON_HOVER}}) {
+        pointerX = p.x;
+        pointerY = p.y;
+        Open(MENU_PAUSE);
+        Click(button[0]);
+        ASSERT_TRUE(returnToGame);
+        testing::internal::CaptureStdout();
+        Frame({{EVENT_MOUSE_DOWN, 400, 240}, {EVENT_MOUSE_UP, 400, 240}});
+        Frame({{EVENT_MOUSE_DOWN, 400, 240}});
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(button[1].state, p.saveState) << p.x;
+        EXPECT_EQ(button[2].state, BUTTON_NORMAL) << p.x;
+        EXPECT_EQ(Count(log, "Clicked mouse at"), 0) << p.x;
+        Settle();
+        EXPECT_EQ(menuType, MENU_NONE) << p.x;
+        EXPECT_FALSE(button[1].IsClicked()) << p.x;
+    }
 }
 
 // The buttons' positions in each menu, from their "WINDOWS~!" lines.
@@ -456,10 +482,10 @@ protected:
                 }
         };
         fill(0, 192, 100, 230, kRed);  // pause panel
-        // Normal and hover looks alike: the real pointer may be anywhere.
-        fill(0, 0, 64, 128, kGreen);      // back
-        fill(192, 0, 64, 128, kYellow);   // save
-        fill(128, 0, 64, 128, kMagenta);  // load
+        // The pointer rests away from the buttons: they show their normal look.
+        fill(0, 0, 64, 64, kGreen);       // back
+        fill(192, 0, 64, 64, kYellow);    // save
+        fill(128, 0, 64, 64, kMagenta);   // load
         fill(100, 192, 256, 256, kBlue);  // save and load panel
         fill(256, 0, 240, 40, kWhite);    // field without focus
         dir.write("hud/sheet-follows", "");
