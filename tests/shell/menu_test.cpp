@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "story/game.h"
 #include "support/FakeClock.h"
 #include "support/GlTest.h"
+#include "support/ImageCacheTest.h"
 #include "support/LogCount.h"
-#include "support/TempDataDir.h"
 
 namespace {
 
@@ -40,16 +41,26 @@ void ReadTestPointer(int* x, int* y) {
     *y = pointerY;
 }
 
-// The menus as the program starts them, over a temporary data directory
-// without an interface sheet (its cells draw untextured), with the pointer
-// in the window's corner, away from every button.
-class Menus : public GlTest {
+// Nothing of a game under the menus: no background, characters, overlay or
+// pictures.
+void EmptyScene() {
+    ClearCharacters();
+    bg.clear();
+    pics.clear();
+    fade.clear();
+    fade.set(0, 0, 0);
+}
+
+// The menus as the program starts them, over an empty scene and a temporary
+// data directory without an interface sheet (its cells draw untextured),
+// with the pointer in the window's corner, away from every button.
+class Menus : public ImageCacheTest {
 protected:
-    TempDataDir dir;
     FakeClock clock{5000};
 
     void SetUp() override {
-        GlTest::SetUp();
+        ImageCacheTest::SetUp();
+        EmptyScene();
         pointerX = pointerY = 0;
         readPointer = ReadTestPointer;
         UseBlockFont();
@@ -66,8 +77,9 @@ protected:
     void TearDown() override {
         testing::internal::CaptureStdout();
         MenuQuit();
+        EmptyScene();
         testing::internal::GetCapturedStdout();
-        srfInfos.clear();
+        ImageCacheTest::TearDown();
         readPointer = ReadRealPointer;
     }
 
