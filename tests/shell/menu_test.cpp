@@ -6,16 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "story/Parser.h"
 #include "story/game.h"
 #include "support/FakeClock.h"
 #include "support/GlTest.h"
 #include "support/ImageCacheTest.h"
 #include "support/LogCount.h"
+#include "support/ScriptHarness.h"
 
 namespace {
 
@@ -302,15 +305,78 @@ TEST_F(Menus, FieldTakesANameUpTo239UnitsWide) {
     EXPECT_TRUE(eboxFilename.IsTextReady());
 }
 
-TEST_F(Menus, FieldKeepsTheLowByteOfAnyCharacter) {
+// A typed character, by its code, against the field's text after it (typed
+// after "ab") and the lines printed: a character becomes its Windows-1250
+// byte; control characters and characters without a byte are refused
+// without a line.
+struct TypedCase {
+    const char* what;
+    int code;
+    const char* field;
+    const char* log;
+};
+const TypedCase kTyped[] = {
+    {"ASCII letter", 'x', "abx", "EBOX FNAME W: 24\n"},
+    {"blank", ' ', "ab ", "EBOX FNAME W: 24\n"},
+    {"slash (the save refuses it)", '/', "ab/", "EBOX FNAME W: 24\n"},
+    {"z with dot above", 0x17C, "ab\xBF", "EBOX FNAME W: 24\n"},
+    {"l with stroke", 0x142, "ab\xB3", "EBOX FNAME W: 24\n"},
+    {"o with acute", 0xF3, "ab\xF3", "EBOX FNAME W: 24\n"},
+    {"c with acute", 0x107, "ab\xE6", "EBOX FNAME W: 24\n"},
+    {"capital A with ogonek", 0x104, "ab\xA5", "EBOX FNAME W: 24\n"},
+    {"euro sign", 0x20AC, "ab\x80", "EBOX FNAME W: 24\n"},
+    {"tab", '\t', "ab", ""},
+    {"bell", 7, "ab", ""},
+    {"unit separator", 31, "ab", ""},
+    {"delete", 127, "ab", ""},
+    {"C1 control", 0x85, "ab", ""},
+    {"n with tilde, not in the code page", 0xF1, "ab", ""},
+    {"CJK ideograph", 0x4E2D, "ab", ""},
+};
+
+TEST_F(Menus, FieldTakesTheCodePageByteOfATypedCharacter) {
+    for (const TypedCase& c : kTyped) {
+        Open(MENU_SAVE);
+        FocusField();
+        testing::internal::CaptureStdout();
+        Type("ab");
+        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        MenuUpdate(Event(EVENT_KEY, c.code, 0));
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log) << c.what;
+        EXPECT_EQ(eboxFilename.GetText(), c.field) << c.what;
+        EXPECT_EQ(eboxFilename.GetRealBounds().w, 8 * (int)strlen(c.field)) << c.what;
+    }
+}
+
+// "zażółć" typed, saved, listed and loaded again: the slot's file is named
+// by the code page's bytes.
+TEST_F(Menus, TypedPolishNameIsSavedListedAndLoadedByItsBytes) {
+    const std::string bytes = "za\xBF\xF3\xB3\xE6";
+    ScriptHarness story;
+    story.dir.write("save/.keep", "");
+    story.script("page.ini", "1 0=str Hi\n1 1=stop\n");
+    story.start("page.ini");
     Open(MENU_SAVE);
     FocusField();
     testing::internal::CaptureStdout();
-    MenuUpdate(Event(EVENT_KEY, 0x105, 0));  // a with ogonek
-    MenuUpdate(Event(EVENT_KEY, '/', 0));
-    MenuUpdate(Event(EVENT_KEY, 32, 0));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(eboxFilename.GetText(), std::string("\x05/ "));
+    for (int code : {(int)'z', (int)'a', 0x17C, 0xF3, 0x142, 0x107}) MenuUpdate(Event(EVENT_KEY, code, 0));
+    Click(button[1]);
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(returnToGame) << log;
+    EXPECT_TRUE(story.dir.exists("save/" + bytes));
+    Open(MENU_LOAD);
+    ASSERT_EQ(listSaves, std::vector<std::string>{bytes});
+    EXPECT_EQ(listSavesText[0].GetText(), bytes);
+    MenuUpdate(Event(EVENT_MOUSE_DOWN, 300, 170));
+    EXPECT_EQ(eboxFilename.GetText(), bytes);
+    testing::internal::CaptureStdout();
+    Click(button[2]);
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(returnToGame) << log;
+    EXPECT_EQ(Count(log, "ERROR, wrong filename?"), 0) << log;
+    EXPECT_EQ(story.parser().scriptName, "page.ini");
 }
 
 TEST_F(Menus, BackspaceRemovesTheLastByte) {
