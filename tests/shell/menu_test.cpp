@@ -488,6 +488,8 @@ TEST_F(Menus, PressOnARowPicksItsName) {
 // Which names the six rows show, by the row standing at each row's place.
 // The list and the caret are drawn in this grey.
 const Rgba kLightGrey{240, 240, 240, 255};
+// The focused field's cell of the drawing tests' interface sheet.
+const Rgba kFocused{0, 255, 255, 255};
 
 std::vector<std::string> VisibleNames() {
     std::vector<std::string> shown;
@@ -561,11 +563,12 @@ protected:
         };
         fill(0, 192, 100, 230, kRed);  // pause panel
         // The pointer rests away from the buttons: they show their normal look.
-        fill(0, 0, 64, 64, kGreen);       // back
-        fill(192, 0, 64, 64, kYellow);    // save
-        fill(128, 0, 64, 64, kMagenta);   // load
-        fill(100, 192, 256, 256, kBlue);  // save and load panel
-        fill(256, 0, 240, 40, kWhite);    // field without focus
+        fill(0, 0, 64, 64, kGreen);        // back
+        fill(192, 0, 64, 64, kYellow);     // save
+        fill(128, 0, 64, 64, kMagenta);    // load
+        fill(100, 192, 256, 256, kBlue);   // save and load panel
+        fill(256, 0, 240, 40, kWhite);     // field without focus
+        fill(256, 40, 240, 40, kFocused);  // field with focus
         dir.write("hud/sheet-follows", "");
         WriteTga(dir.root + "/data/hud/menu_all.tga", 512, 512, rgba);
         WriteSolidTga(dir.root + "/data/pelmor.png", 200, 100, kMagenta);
@@ -650,6 +653,55 @@ TEST_F(MenuDrawing, CaretBlinksTwoUnitsRightOfTheText) {
     Show();
     EXPECT_EQ(LogicalPixel(298, 140), kLightGrey);  // 280 + 16 + 2
     EXPECT_FALSE(LogicalPixel(282, 140) == kLightGrey);
+}
+
+// The load menu shows its own two buttons and the name picked from the list
+// where the field stands, without the save menu's field image or caret,
+// also when the field kept the focus from the save menu.
+TEST_F(MenuDrawing, LoadMenuShowsItsButtonsAndTheNameWithoutTheField) {
+    Slots({"aa"});
+    for (bool focused : {false, true}) {
+        Open(MENU_LOAD);
+        eboxSelected = focused;
+        menuAlpha = 255;
+        MenuUpdate(Event(EVENT_MOUSE_DOWN, 300, 170));
+        FakeClock::now = 4000;  // a caret would be on
+        Show();
+        EXPECT_EQ(LogicalPixel(300, 336), kMagenta) << focused;  // load button
+        EXPECT_EQ(LogicalPixel(490, 336), kGreen) << focused;    // back button
+        EXPECT_EQ(LogicalPixel(290, 140), kBlack) << focused;    // the name "aa"
+        EXPECT_EQ(LogicalPixel(500, 125), kBlue) << focused;     // the panel, no field
+        EXPECT_EQ(LogicalPixel(298, 140), kBlue) << focused;     // no caret after the name
+    }
+}
+
+// The highlight stands under the selected name wherever the wheel moves it,
+// is gone while the name is out of view and comes back with it.
+TEST_F(MenuDrawing, HighlightFollowsTheSelectedNameAsTheListScrolls) {
+    Slots({"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"});
+    Open(MENU_LOAD);
+    menuAlpha = 255;
+    MenuUpdate(Event(EVENT_MOUSE_DOWN, 300, 168 + 16 + 2));  // the second row
+    ASSERT_EQ(listSaveSelectedIndex, 1);
+    struct Step {
+        int wheel;           // 0: no step
+        int highlightedRow;  // -1: none in view
+    };
+    const Step steps[] = {{0, 1}, {EVENT_WHEEL_DOWN, 0}, {EVENT_WHEEL_DOWN, -1}, {EVENT_WHEEL_UP, 0}};
+    for (const Step& step : steps) {
+        if (step.wheel) MenuUpdate(Event(step.wheel, 0, 0));
+        Show();
+        for (int k = 0; k < 6; k++) {
+            Rgba c = LogicalPixel(510, 168 + k * 16 + 8);
+            std::string where =
+                "first row " + std::to_string(listSaveBegIndex) + ", row " + std::to_string(k);
+            if (k == step.highlightedRow) {
+                EXPECT_NEAR(c.r, 240 * 159 / 255, 2) << where;
+            } else {
+                EXPECT_EQ(c, kLightGrey) << where;
+            }
+        }
+    }
 }
 
 }  // namespace
