@@ -7,6 +7,9 @@
 
 Surface Button::guiSrf LIFETIME(LIFE_BUTTON);
 
+void ReadRealPointer(int* x, int* y) { SDL_GetMouseState(x, y); }
+void (*readPointer)(int* x, int* y) = ReadRealPointer;
+
 Button::Button() : x(0), y(0), w(0), h(0), state(BUTTON_NORMAL), clicked(false) {}
 
 Button::Button(int x, int y, int w, int h, Point normal, Point hover, Point pressed)
@@ -76,7 +79,7 @@ void Button::Reset() {
     clicked = false;
     state = BUTTON_NORMAL;
     int px = 0, py = 0;
-    SDL_GetMouseState(&px, &py);
+    readPointer(&px, &py);
     px = ToLogical(px);
     py = ToLogical(py);
     if (inside(px, py)) state = BUTTON_HOVER;

@@ -12,6 +12,11 @@ struct Point {
     Point(int x, int y) : x(x), y(y) {}
 };
 
+// Where the window system's pointer is now, in window pixels; tests put
+// their own here, since the display's one pointer is shared.
+extern void (*readPointer)(int* x, int* y);
+void ReadRealPointer(int* x, int* y);
+
 enum BUTTON_STATE { BUTTON_NORMAL = 0, BUTTON_HOVER = 1, BUTTON_PRESSED = 2 };
 
 class Button {
@@ -32,7 +37,7 @@ public:
     void Update(const Event& e);
     void Show();
     bool IsClicked();
-    // Forgets any click and takes the look the real pointer gives it now.
+    // Forgets any click and takes the look the pointer gives it now.
     void Reset();
 
 private:

@@ -2,6 +2,7 @@
 #include "shell/Menu.h"
 
 #include <dirent.h>
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -73,9 +74,28 @@ bool IsSlot(const std::string& name) {
 
 // -- the save and load menus' field and list --
 
+// The byte of a typed character in Windows-1250, the code page of the font
+// and of the story's texts. Control characters and characters the code page
+// lacks have none: in a file name they would be unreadable bytes.
+bool CodePageByte(int code, char* byte) {
+    if (code < 32 || code == 127) return false;
+    iconv_t toCodePage = iconv_open("WINDOWS-1250", "UTF-32LE");
+    if (toCodePage == (iconv_t)-1) return false;
+    char utf32[4] = {(char)(code & 0xFF), (char)(code >> 8 & 0xFF), (char)(code >> 16 & 0xFF),
+                     (char)(code >> 24 & 0xFF)};
+    char* in = utf32;
+    size_t inLeft = sizeof utf32, outLeft = 1;
+    size_t converted = iconv(toCodePage, &in, &inLeft, &byte, &outLeft);
+    iconv_close(toCodePage);
+    return converted != (size_t)-1 && inLeft == 0 && outLeft == 0;
+}
+
+// A character without a byte is refused before it reaches the field.
 void TypeInField(int code) {
+    char byte;
+    if (!CodePageByte(code, &byte)) return;
     std::string kept = eboxFilename.GetText();
-    eboxFilename.SetText(kept + (char)(code & 0xFF), false);
+    eboxFilename.SetText(kept + byte, false);
     int w = eboxFilename.GetRealBounds().w;
     printf("EBOX FNAME W: %d\n", w);
     if (w > FIELD_MAX_W) eboxFilename.SetText(kept, false);

@@ -5,8 +5,7 @@
 
 #include <vector>
 
-#include "support/GlTest.h"
-#include "support/TempDataDir.h"
+#include "support/ImageCacheTest.h"
 
 namespace {
 
@@ -99,11 +98,10 @@ TEST(ButtonInput, SetMovesTheButtonButKeepsItsState) {
     EXPECT_EQ(b.state, BUTTON_NORMAL);
 }
 
-class ButtonDraw : public GlTest {
+class ButtonDraw : public ImageCacheTest {
 protected:
-    TempDataDir dir;
     void SetUp() override {
-        GlTest::SetUp();
+        ImageCacheTest::SetUp();
         std::vector<unsigned char> rgba;
         for (int y = 0; y < 32; y++)
             for (int x = 0; x < 96; x++) {
@@ -120,6 +118,7 @@ protected:
     void TearDown() override {
         engine.FreeIMG(Button::guiSrf);
         Button::guiSrf = Surface();
+        ImageCacheTest::TearDown();
     }
 };
 

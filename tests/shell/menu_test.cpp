@@ -6,15 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "story/Parser.h"
+#include "story/game.h"
 #include "support/FakeClock.h"
 #include "support/GlTest.h"
+#include "support/ImageCacheTest.h"
 #include "support/LogCount.h"
-#include "support/TempDataDir.h"
+#include "support/ScriptHarness.h"
 
 namespace {
 
@@ -32,15 +36,36 @@ std::string Captured(void (*run)()) {
     return testing::internal::GetCapturedStdout();
 }
 
-// The menus as the program starts them, over a temporary data directory
-// without an interface sheet (its cells draw untextured).
-class Menus : public GlTest {
+// The pointer the buttons see when a menu opens, in window pixels: the
+// display's real one is shared by every test running on it.
+int pointerX, pointerY;
+void ReadTestPointer(int* x, int* y) {
+    *x = pointerX;
+    *y = pointerY;
+}
+
+// Nothing of a game under the menus: no background, characters, overlay or
+// pictures.
+void EmptyScene() {
+    ClearCharacters();
+    bg.clear();
+    pics.clear();
+    fade.clear();
+    fade.set(0, 0, 0);
+}
+
+// The menus as the program starts them, over an empty scene and a temporary
+// data directory without an interface sheet (its cells draw untextured),
+// with the pointer in the window's corner, away from every button.
+class Menus : public ImageCacheTest {
 protected:
-    TempDataDir dir;
     FakeClock clock{5000};
 
     void SetUp() override {
-        GlTest::SetUp();
+        ImageCacheTest::SetUp();
+        EmptyScene();
+        pointerX = pointerY = 0;
+        readPointer = ReadTestPointer;
         UseBlockFont();
         menuType = MENU_INTRO;
         menuAlpha = 0;
@@ -55,8 +80,10 @@ protected:
     void TearDown() override {
         testing::internal::CaptureStdout();
         MenuQuit();
+        EmptyScene();
         testing::internal::GetCapturedStdout();
-        srfInfos.clear();
+        ImageCacheTest::TearDown();
+        readPointer = ReadRealPointer;
     }
 
     // One menu frame: its events, then MenuLoop.
@@ -193,16 +220,30 @@ TEST_F(Menus, EscapeEnterAndSpaceDoNotLeaveAMenu) {
     }
 }
 
+// A click and a press on the save button while the pause menu fades out,
+// with the pointer away from the buttons and resting on the save button
+// (window pixel 500, 300 is unit 400, 240) as the menu opens.
 TEST_F(Menus, InputDuringAFadeOutIsDropped) {
-    Open(MENU_PAUSE);
-    Click(button[0]);
-    ASSERT_TRUE(returnToGame);
-    Frame({{EVENT_MOUSE_DOWN, 400, 240}, {EVENT_MOUSE_UP, 400, 240}});
-    Frame({{EVENT_MOUSE_DOWN, 400, 240}});
-    EXPECT_EQ(button[1].state, BUTTON_NORMAL);
-    EXPECT_EQ(button[2].state, BUTTON_NORMAL);
-    Settle();
-    EXPECT_EQ(menuType, MENU_NONE);
+    struct Pointer {
+        int x, y, saveState;
+    };
+    for (Pointer p : {Pointer{0, 0, BUTTON_NORMAL}, Pointer{500, 300, BUTTON_HOVER}}) {
+        pointerX = p.x;
+        pointerY = p.y;
+        Open(MENU_PAUSE);
+        Click(button[0]);
+        ASSERT_TRUE(returnToGame);
+        testing::internal::CaptureStdout();
+        Frame({{EVENT_MOUSE_DOWN, 400, 240}, {EVENT_MOUSE_UP, 400, 240}});
+        Frame({{EVENT_MOUSE_DOWN, 400, 240}});
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(button[1].state, p.saveState) << p.x;
+        EXPECT_EQ(button[2].state, BUTTON_NORMAL) << p.x;
+        EXPECT_EQ(Count(log, "Clicked mouse at"), 0) << p.x;
+        Settle();
+        EXPECT_EQ(menuType, MENU_NONE) << p.x;
+        EXPECT_FALSE(button[1].IsClicked()) << p.x;
+    }
 }
 
 // The buttons' positions in each menu, from their "WINDOWS~!" lines.
@@ -264,15 +305,78 @@ TEST_F(Menus, FieldTakesANameUpTo239UnitsWide) {
     EXPECT_TRUE(eboxFilename.IsTextReady());
 }
 
-TEST_F(Menus, FieldKeepsTheLowByteOfAnyCharacter) {
+// A typed character, by its code, against the field's text after it (typed
+// after "ab") and the lines printed: a character becomes its Windows-1250
+// byte; control characters and characters without a byte are refused
+// without a line.
+struct TypedCase {
+    const char* what;
+    int code;
+    const char* field;
+    const char* log;
+};
+const TypedCase kTyped[] = {
+    {"ASCII letter", 'x', "abx", "EBOX FNAME W: 24\n"},
+    {"blank", ' ', "ab ", "EBOX FNAME W: 24\n"},
+    {"slash (the save refuses it)", '/', "ab/", "EBOX FNAME W: 24\n"},
+    {"z with dot above", 0x17C, "ab\xBF", "EBOX FNAME W: 24\n"},
+    {"l with stroke", 0x142, "ab\xB3", "EBOX FNAME W: 24\n"},
+    {"o with acute", 0xF3, "ab\xF3", "EBOX FNAME W: 24\n"},
+    {"c with acute", 0x107, "ab\xE6", "EBOX FNAME W: 24\n"},
+    {"capital A with ogonek", 0x104, "ab\xA5", "EBOX FNAME W: 24\n"},
+    {"euro sign", 0x20AC, "ab\x80", "EBOX FNAME W: 24\n"},
+    {"tab", '\t', "ab", ""},
+    {"bell", 7, "ab", ""},
+    {"unit separator", 31, "ab", ""},
+    {"delete", 127, "ab", ""},
+    {"C1 control", 0x85, "ab", ""},
+    {"n with tilde, not in the code page", 0xF1, "ab", ""},
+    {"CJK ideograph", 0x4E2D, "ab", ""},
+};
+
+TEST_F(Menus, FieldTakesTheCodePageByteOfATypedCharacter) {
+    for (const TypedCase& c : kTyped) {
+        Open(MENU_SAVE);
+        FocusField();
+        testing::internal::CaptureStdout();
+        Type("ab");
+        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        MenuUpdate(Event(EVENT_KEY, c.code, 0));
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log) << c.what;
+        EXPECT_EQ(eboxFilename.GetText(), c.field) << c.what;
+        EXPECT_EQ(eboxFilename.GetRealBounds().w, 8 * (int)strlen(c.field)) << c.what;
+    }
+}
+
+// "zażółć" typed, saved, listed and loaded again: the slot's file is named
+// by the code page's bytes.
+TEST_F(Menus, TypedPolishNameIsSavedListedAndLoadedByItsBytes) {
+    const std::string bytes = "za\xBF\xF3\xB3\xE6";
+    ScriptHarness story;
+    story.dir.write("save/.keep", "");
+    story.script("page.ini", "1 0=str Hi\n1 1=stop\n");
+    story.start("page.ini");
     Open(MENU_SAVE);
     FocusField();
     testing::internal::CaptureStdout();
-    MenuUpdate(Event(EVENT_KEY, 0x105, 0));  // a with ogonek
-    MenuUpdate(Event(EVENT_KEY, '/', 0));
-    MenuUpdate(Event(EVENT_KEY, 32, 0));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(eboxFilename.GetText(), std::string("\x05/ "));
+    for (int code : {(int)'z', (int)'a', 0x17C, 0xF3, 0x142, 0x107}) MenuUpdate(Event(EVENT_KEY, code, 0));
+    Click(button[1]);
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(returnToGame) << log;
+    EXPECT_TRUE(story.dir.exists("save/" + bytes));
+    Open(MENU_LOAD);
+    ASSERT_EQ(listSaves, std::vector<std::string>{bytes});
+    EXPECT_EQ(listSavesText[0].GetText(), bytes);
+    MenuUpdate(Event(EVENT_MOUSE_DOWN, 300, 170));
+    EXPECT_EQ(eboxFilename.GetText(), bytes);
+    testing::internal::CaptureStdout();
+    Click(button[2]);
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(returnToGame) << log;
+    EXPECT_EQ(Count(log, "ERROR, wrong filename?"), 0) << log;
+    EXPECT_EQ(story.parser().scriptName, "page.ini");
 }
 
 TEST_F(Menus, BackspaceRemovesTheLastByte) {
@@ -384,6 +488,8 @@ TEST_F(Menus, PressOnARowPicksItsName) {
 // Which names the six rows show, by the row standing at each row's place.
 // The list and the caret are drawn in this grey.
 const Rgba kLightGrey{240, 240, 240, 255};
+// The focused field's cell of the drawing tests' interface sheet.
+const Rgba kFocused{0, 255, 255, 255};
 
 std::vector<std::string> VisibleNames() {
     std::vector<std::string> shown;
@@ -456,12 +562,13 @@ protected:
                 }
         };
         fill(0, 192, 100, 230, kRed);  // pause panel
-        // Normal and hover looks alike: the real pointer may be anywhere.
-        fill(0, 0, 64, 128, kGreen);      // back
-        fill(192, 0, 64, 128, kYellow);   // save
-        fill(128, 0, 64, 128, kMagenta);  // load
-        fill(100, 192, 256, 256, kBlue);  // save and load panel
-        fill(256, 0, 240, 40, kWhite);    // field without focus
+        // The pointer rests away from the buttons: they show their normal look.
+        fill(0, 0, 64, 64, kGreen);        // back
+        fill(192, 0, 64, 64, kYellow);     // save
+        fill(128, 0, 64, 64, kMagenta);    // load
+        fill(100, 192, 256, 256, kBlue);   // save and load panel
+        fill(256, 0, 240, 40, kWhite);     // field without focus
+        fill(256, 40, 240, 40, kFocused);  // field with focus
         dir.write("hud/sheet-follows", "");
         WriteTga(dir.root + "/data/hud/menu_all.tga", 512, 512, rgba);
         WriteSolidTga(dir.root + "/data/pelmor.png", 200, 100, kMagenta);
@@ -546,6 +653,55 @@ TEST_F(MenuDrawing, CaretBlinksTwoUnitsRightOfTheText) {
     Show();
     EXPECT_EQ(LogicalPixel(298, 140), kLightGrey);  // 280 + 16 + 2
     EXPECT_FALSE(LogicalPixel(282, 140) == kLightGrey);
+}
+
+// The load menu shows its own two buttons and the name picked from the list
+// where the field stands, without the save menu's field image or caret,
+// also when the field kept the focus from the save menu.
+TEST_F(MenuDrawing, LoadMenuShowsItsButtonsAndTheNameWithoutTheField) {
+    Slots({"aa"});
+    for (bool focused : {false, true}) {
+        Open(MENU_LOAD);
+        eboxSelected = focused;
+        menuAlpha = 255;
+        MenuUpdate(Event(EVENT_MOUSE_DOWN, 300, 170));
+        FakeClock::now = 4000;  // a caret would be on
+        Show();
+        EXPECT_EQ(LogicalPixel(300, 336), kMagenta) << focused;  // load button
+        EXPECT_EQ(LogicalPixel(490, 336), kGreen) << focused;    // back button
+        EXPECT_EQ(LogicalPixel(290, 140), kBlack) << focused;    // the name "aa"
+        EXPECT_EQ(LogicalPixel(500, 125), kBlue) << focused;     // the panel, no field
+        EXPECT_EQ(LogicalPixel(298, 140), kBlue) << focused;     // no caret after the name
+    }
+}
+
+// The highlight stands under the selected name wherever the wheel moves it,
+// is gone while the name is out of view and comes back with it.
+TEST_F(MenuDrawing, HighlightFollowsTheSelectedNameAsTheListScrolls) {
+    Slots({"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"});
+    Open(MENU_LOAD);
+    menuAlpha = 255;
+    MenuUpdate(Event(EVENT_MOUSE_DOWN, 300, 168 + 16 + 2));  // the second row
+    ASSERT_EQ(listSaveSelectedIndex, 1);
+    struct Step {
+        int wheel;           // 0: no step
+        int highlightedRow;  // -1: none in view
+    };
+    const Step steps[] = {{0, 1}, {EVENT_WHEEL_DOWN, 0}, {EVENT_WHEEL_DOWN, -1}, {EVENT_WHEEL_UP, 0}};
+    for (const Step& step : steps) {
+        if (step.wheel) MenuUpdate(Event(step.wheel, 0, 0));
+        Show();
+        for (int k = 0; k < 6; k++) {
+            Rgba c = LogicalPixel(510, 168 + k * 16 + 8);
+            std::string where =
+                "first row " + std::to_string(listSaveBegIndex) + ", row " + std::to_string(k);
+            if (k == step.highlightedRow) {
+                EXPECT_NEAR(c.r, 240 * 159 / 255, 2) << where;
+            } else {
+                EXPECT_EQ(c, kLightGrey) << where;
+            }
+        }
+    }
 }
 
 }  // namespace
