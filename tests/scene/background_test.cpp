@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/GlTest.h"
+#include "support/ImageCacheTest.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -294,10 +295,10 @@ TEST(DialogPanel, EmptyPanelShowsTheRememberedRectangleFirst) {
 }
 
 // Layers with real images from the cache, on a real window.
-class LayerImages : public GlTest {
+// Counts references from an empty cache: a name another test left cached
+// would count one more.
+class LayerImages : public ImageCacheTest {
 protected:
-    TempDataDir dir;
-
     Surface solidImage(const std::string& name, int w, int h, Rgba colour) {
         WriteSolidTga("data/" + name, w, h, colour);
         return engine.LoadIMG(name);

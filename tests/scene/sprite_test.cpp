@@ -8,6 +8,7 @@
 
 #include "support/FakeClock.h"
 #include "support/GlTest.h"
+#include "support/ImageCacheTest.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -17,16 +18,14 @@ std::string FixtureDefinitions() {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Gives back every cached image, so that the next test reads its own files.
-void EmptyImageCache() {
-    while (!srfInfos.empty()) engine.FreeIMG(srfInfos.begin()->second.surface);
-}
-
 class SpriteTable : public ::testing::Test {
 protected:
     TempDataDir dir;
     FakeClock clock;
-    void SetUp() override { dir.write("characters/characters.ini", FixtureDefinitions()); }
+    void SetUp() override {
+        EmptyImageCache();  // a sheet another test left cached would not be read again
+        dir.write("characters/characters.ini", FixtureDefinitions());
+    }
     void TearDown() override {
         Sprite::quit();
         EmptyImageCache();
@@ -184,6 +183,7 @@ protected:
     TempDataDir dir;
     void SetUp() override {
         GlTest::SetUp();
+        EmptyImageCache();
         dir.write("characters/characters.ini", FixtureDefinitions());
         testing::internal::CaptureStdout();
         Sprite::init();

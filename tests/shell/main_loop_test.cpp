@@ -47,6 +47,7 @@ protected:
         frameWait = RecordWait;
         pacer.swapWaits = true;
         frameRate = FrameRate();
+        deltaTimer = FakeClock::now;  // each frame's delta is the time the test gives it
     }
     void TearDown() override {
         testing::internal::CaptureStdout();

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/AllocationFailure.h"
 #include "support/ChildRun.h"
 #include "support/TempDataDir.h"
 
@@ -372,8 +373,9 @@ TEST(DatabaseFailures, HugeLengthsEndTheFileWithoutReservingMemory) {
 }
 
 // A key for which no memory can be had fails the load with its own line.
+// Only allocations the size of the key fail: the file's bytes, twice as
+// many, and the other entries are read.
 TEST(DatabaseFailures, KeyThatCannotBeAllocatedFailsTheLoad) {
-    if (kAddressSanitizer) GTEST_SKIP() << "the address-space cap does not work under the address sanitizer";
     struct Case {
         bool integer;
         const char* line;
@@ -381,26 +383,26 @@ TEST(DatabaseFailures, KeyThatCannotBeAllocatedFailsTheLoad) {
     const Case cases[] = {{false, "FAIL: Database.load: Nie udalo sie zajac pamieci na klucz (str)\n"},
                           {true, "FAIL: Database.load: Nie udalo sie zajac pamieci na klucz (val)\n"}};
     TempDataDir dir;
-    const size_t keySize = kBeyondAnyArena;
+    const size_t keySize = 1 << 20;
+    const std::string longValue(2 * keySize, 't');
+    const std::string key(keySize, 'k');
     for (const Case& c : cases) {
+        dir.write("big.bin", c.integer ? u32(1) + field("s") + field(longValue) + u32(1) + field(key) + u32(7)
+                                       : u32(2) + field("s") + field(longValue) + field(key) + field("v"));
+        Database db;
+        Printed p{};
         {
-            std::string big =
-                c.integer ? u32(1) + field("s") + field("t") + u32(1) + field(std::string(keySize, 'k'))
-                          : u32(2) + field("s") + field("t") + field(std::string(keySize, 'k'));
-            dir.write("big.bin", big + u32(7));
+            AllocationFailure noRoomForTheKey(keySize, 2 * keySize);
+            p = loadPrinting(db, "big.bin");
         }
-        ChildRun run = RunInChild([] {
-            LimitAddressSpace(keySize + (24 << 20));
-            Database db;
-            bool ok = db.load("big.bin");
-            db.file.clear();
-            return !ok && db.getStr("s") == "t" && db.vals.empty() ? 0 : 1;
-        });
-        EXPECT_EQ(run.exitCode, 0) << c.line;
+        db.file.clear();
+        EXPECT_FALSE(p.result) << c.line;
+        EXPECT_EQ(db.getStr("s"), longValue) << c.line;
+        EXPECT_TRUE(db.vals.empty()) << c.line;
         std::string expected =
             c.integer ? infoLines(1, 1) + c.line
                       : std::string("INFO: Database.load: Ilosc zmiennych tekstowych: 2\n") + c.line;
-        EXPECT_EQ(run.output, expected);
+        EXPECT_EQ(p.lines, expected);
     }
 }
 

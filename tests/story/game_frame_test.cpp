@@ -12,6 +12,7 @@
 #include "story/game.h"
 #include "support/FakeClock.h"
 #include "support/GlTest.h"
+#include "support/ImageCacheTest.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -27,11 +28,6 @@ void WriteFont(const TempDataDir& dir) {
     std::ostringstream table;
     for (int i = 0; i < 256; i++) table << "0 0 16 32\n";
     dir.write("font.cfg", table.str());
-}
-
-// Gives back every cached image, so that the next test reads its own files.
-void EmptyImageCache() {
-    while (!srfInfos.empty()) engine.FreeIMG(srfInfos.begin()->second.surface);
 }
 
 std::string Quietly(void (*run)()) {

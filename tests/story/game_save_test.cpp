@@ -25,6 +25,7 @@
 #include "scene/Character.h"
 #include "story/Dialog.h"
 #include "story/game.h"
+#include "support/AllocationFailure.h"
 #include "support/ChildRun.h"
 #include "support/ScriptHarness.h"
 
@@ -319,23 +320,25 @@ TEST_F(SavedGames, FailedLoadLeavesTheGameInProgressAsItWas) {
     EXPECT_FALSE(h.dir.exists("save/none"));
 }
 
-// No memory for a key of the slot: the store's line, then the load's.
+// No memory for a key of the slot: the store's line, then the load's. Only
+// allocations the size of the key fail, not the slot's bytes.
 TEST_F(SavedGames, LoadThatRunsOutOfMemoryLeavesTheGameAsItWas) {
-    if (kAddressSanitizer) GTEST_SKIP() << "the address-space cap does not work under the address sanitizer";
-    const size_t keySize = kBeyondAnyArena;
-    h.dir.write("save/big", u32(2) + field("gold") + field("x") + field(std::string(keySize, 'k')) + u32(0));
+    const size_t keySize = 1 << 20;
+    h.dir.write("save/big", u32(2) + field("gold") + field(std::string(2 * keySize, 'x')) +
+                                field(std::string(keySize, 'k')) + field("v") + u32(0));
     gameInProgress();
     std::string before = GameState();
-    ChildRun run = RunInChild([&] {
-        LimitAddressSpace(keySize + (24 << 20));
-        bool loaded = GameLoad("big");
-        return !loaded && GameState() == before ? 0 : 1;
-    });
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output,
+    Printed p{};
+    {
+        AllocationFailure noRoomForTheKey(keySize, 2 * keySize);
+        p = Printing([] { return GameLoad("big"); });
+    }
+    EXPECT_FALSE(p.result);
+    EXPECT_EQ(p.lines,
               "INFO: Database.load: Ilosc zmiennych tekstowych: 2\n"
               "FAIL: Database.load: Nie udalo sie zajac pamieci na klucz (str)\n" +
                   kLoadFailed);
+    EXPECT_EQ(GameState(), before);
 }
 
 TEST_F(SavedGames, SaveThatCannotOpenTheSlotKeepsItsKeysAndCreatesNothing) {

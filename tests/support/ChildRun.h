@@ -25,9 +25,3 @@ inline const bool kAddressSanitizer = false;
 // now plus extra bytes, so that a large reservation fails. Not under the
 // address sanitizer, whose shadow memory needs the address space.
 void LimitAddressSpace(size_t extra);
-
-// A reservation that no malloc arena can hold in the room it has already
-// mapped: an arena's whole heap is 64 MB at most. Under the cap above only a
-// new mapping can give it, so it fails for certain, even in a process whose
-// threads have left arenas with reserved room that the cap does not see.
-inline const size_t kBeyondAnyArena = 80 << 20;

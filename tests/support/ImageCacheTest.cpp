@@ -3,6 +3,10 @@
 
 #include "platform/Engine.h"
 
+void EmptyImageCache() {
+    while (!srfInfos.empty()) engine.FreeIMG(srfInfos.begin()->second.surface);
+}
+
 void ImageCacheTest::SetUp() {
     GlTest::SetUp();
     srfInfos.clear();

@@ -6,6 +6,10 @@
 #include "support/GlTest.h"
 #include "support/TempDataDir.h"
 
+// Gives back every cached image, deleting its texture, so that the next
+// test reads its own files.
+void EmptyImageCache();
+
 class ImageCacheTest : public GlTest {
 protected:
     TempDataDir dir;
