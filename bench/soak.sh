@@ -39,6 +39,10 @@ log=$work/program.log
 : >"$log"
 runs=0 crashes=0 clean_exits=0 inputs=0 window=""
 max_crashes=3  # then the soak stops: the program cannot run
+# The bound of a wait for the window or for the end of the program: far
+# longer than either takes on a loaded machine, so that only a program
+# that is stuck reaches it.
+patience=60
 
 start_program() {
   runs=$((runs + 1))
@@ -46,7 +50,8 @@ start_program() {
   (cd "$work" && exec "$binary" >>"$log" 2>&1) &
   pid=$!
   window=""
-  for _ in $(seq 100); do
+  local end=$((SECONDS + patience))
+  while [ "$SECONDS" -lt "$end" ]; do
     window=$(xdotool search --onlyvisible --name '^Mervala$' 2>/dev/null | head -1 || true)
     if [ -n "$window" ]; then
       sleep 0.5  # start-up's last steps
@@ -138,8 +143,8 @@ if kill -0 "$pid" 2>/dev/null; then
   [ -n "$anon" ] && samples+=("$elapsed $anon")
   if [ -n "$window" ]; then "$work/close_window" "$window"; else kill -TERM "$pid"; fi
   final_status=0
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
+  end=$((SECONDS + patience))
+  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
     sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then

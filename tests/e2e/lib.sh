@@ -5,6 +5,10 @@
 #   e2e_begin BIN SRC (with the test data); e2e_start NAME; e2e_key Escape;
 #   e2e_pixel X Y; e2e_wait_log LINE; e2e_stop (sets status).
 # Pixels are window pixels, read from a screenshot of the window.
+# Every wait holds until what it waits for is there, however loaded the
+# machine; its bound, e2e_patience seconds, only stops a test whose
+# program is stuck, so it is far longer than any step takes.
+e2e_patience=60
 
 e2e_setup() {
   bin=$(realpath "$1")
@@ -16,6 +20,7 @@ e2e_setup() {
   trap e2e_cleanup EXIT
   trap 'fail "a command failed: $BASH_COMMAND"' ERR
   cc -o "$work/close_window" "$src/tests/e2e/close_window.c" -lX11
+  cc -o "$work/shot_window" "$src/tests/e2e/shot_window.c" -lX11
 }
 
 # The opening of a test on the small test data: the test runs again under a
@@ -88,36 +93,49 @@ e2e_le() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)
 e2e_int_store() { printf "$(e2e_le 0)$(e2e_le 1)$(e2e_le ${#1})%s$(e2e_le $2)" "$1"; }
 
 # Starts the program with its log in $work/NAME.log; sets pid, wid and log.
+# SDL makes a first window and replaces it with the one made for OpenGL,
+# and maps only that one: the first visible window is the program's own.
 e2e_start() {
   log="$work/$1.log"
   (cd "$work" && SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null ALSOFT_LOGLEVEL=0 exec "$bin" >"$log" 2>&1) &
   pid=$!
-  # The window system may see a first window that is replaced as the
-  # OpenGL window is made: take one that is still there a moment later.
   wid=
-  for _ in $(seq 200); do
-    local found
-    found=$(xdotool search --onlyvisible --name '^Mervala$' 2>/dev/null | tail -1 || true)
-    if [ -n "$found" ]; then
-      sleep 0.05
-      xdotool search --onlyvisible --name '^Mervala$' 2>/dev/null | grep -qx "$found" && { wid=$found; break; }
-    fi
+  local end=$((SECONDS + e2e_patience))
+  until wid=$(xdotool search --onlyvisible --name '^Mervala$' 2>/dev/null | tail -1) && [ -n "$wid" ]; do
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
+    [ "$SECONDS" -lt "$end" ] || fail "no window named Mervala appeared"
     sleep 0.05
   done
-  [ -n "$wid" ] || fail "no window named Mervala appeared"
   xdotool mousemove --window "$wid" 990 590
 }
 
-# Waits up to 10 s for a log line that holds the fixed text $1 (counting
-# from line $2, 1 by default).
+# Waits for a log line that holds the fixed text $1 (counting from line
+# $2, 1 by default). The program's state is taken before the log is read,
+# so that a line written just before it ended still counts.
 e2e_wait_log() {
-  for _ in $(seq 100); do
+  local end=$((SECONDS + e2e_patience)) running
+  while :; do
+    running=yes
+    kill -0 "$pid" 2>/dev/null || running=
     tail -n +"${2:-1}" "$log" | grep -qF -- "$1" && return 0
-    kill -0 "$pid" 2>/dev/null || break
+    if [ -z "$running" ] || [ "$SECONDS" -ge "$end" ]; then fail "no log line \"$1\""; fi
     sleep 0.1
   done
-  fail "no log line \"$1\""
+}
+
+# Waits until the program has run its frames for a second from now: two
+# frame-rate lines after the log's present end, between which every frame
+# began after now. So the input sent before has been handled, and what
+# those frames do to the screen has been drawn. Returns 1 when the program
+# ends first.
+e2e_wait_frames() {
+  local mark end=$((SECONDS + e2e_patience))
+  mark=$(e2e_log_mark)
+  until [ "$(tail -n +"$mark" "$log" | grep -c '^FPS: ')" -ge 2 ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    [ "$SECONDS" -lt "$end" ] || fail "no second of frames ran"
+    sleep 0.1
+  done
 }
 
 # The number of log lines so far: e2e_wait_log counts from the next one.
@@ -129,42 +147,77 @@ e2e_type() { xdotool type "$1"; }
 # A left click at window pixel (x, y).
 e2e_click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 
-# The colour of window pixel (x, y) now, as RRGGBB.
-e2e_pixel() {
-  import -window "$wid" "$work/shot.png"
-  convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1 | tr -d '#'
+# Takes a screenshot of the window into $work/shot.ppm, for e2e_shot_pixel;
+# given x and y, prints the colour of that window pixel in it, as RRGGBB.
+e2e_shot() { "$work/shot_window" "$wid" "$work/shot.ppm" "$@"; }
+
+# The colour of window pixel (x, y) in the last screenshot, as RRGGBB;
+# nothing for a pixel outside it.
+e2e_shot_pixel() {
+  local magic w h max
+  { read -r magic && read -r w h && read -r max; } <"$work/shot.ppm"
+  [ "$1" -ge 0 ] && [ "$1" -lt "$w" ] && [ "$2" -ge 0 ] && [ "$2" -lt "$h" ] || return 0
+  od -An -tx1 -N3 -j $((${#magic} + ${#w} + ${#h} + ${#max} + 4 + 3 * ($2 * w + $1))) "$work/shot.ppm" |
+    tr -d ' \n' | tr a-f A-F
 }
 
-# Whether colours RRGGBB $1 and $2 differ by at most 3 in every channel:
-# a fade may come to rest one step short of its end.
+# The colour of window pixel (x, y) now, as RRGGBB.
+e2e_pixel() { e2e_shot "$1" "$2"; }
+
+# Whether colours RRGGBB $1 and $2 differ by at most e2e_fade_slack in
+# every channel: a fade may come to rest one step short of its end.
+e2e_fade_slack=3
 e2e_near() {
   local i a b
   for i in 0 2 4; do
     a=$((16#${1:i:2})) b=$((16#${2:i:2}))
-    [ $((a > b ? a - b : b - a)) -le 3 ] || return 1
+    [ $((a > b ? a - b : b - a)) -le $e2e_fade_slack ] || return 1
   done
 }
 
-# Waits up to 5 s for window pixel (x, y) to become RRGGBB (or near it).
-e2e_wait_pixel() {
-  local colour=
-  for _ in $(seq 25); do
-    colour=$(e2e_pixel "$1" "$2")
-    [ -n "$colour" ] && e2e_near "$colour" "$3" && return 0
-    sleep 0.2
+# Takes screenshots until window pixel ($2, $3) is within $1 of colour $4
+# in every channel, and leaves that screenshot for e2e_shot_pixel: the
+# other pixels of a state that passes are read from the same moment. $5
+# says what is awaited.
+e2e_wait_colour() {
+  local colour
+  colour=$("$work/shot_window" "$wid" "$work/shot.ppm" "$2" "$3" "$4" "$1" "$e2e_patience") && return 0
+  kill -0 "$pid" 2>/dev/null || fail "the program ended while pixel $2,$3 was ${colour:-unseen}, not $4${5:+ ($5)}"
+  fail "pixel $2,$3 is $colour, not $4${5:+ ($5)}"
+}
+
+# Waits for window pixel (x, y) to become RRGGBB (or near it, as e2e_near
+# says).
+e2e_wait_pixel() { e2e_wait_colour $e2e_fade_slack "$@"; }
+
+# Waits for window pixel (x, y) to become exactly RRGGBB: a fade that has
+# ended, a menu at its full opacity.
+e2e_wait_exact() { e2e_wait_colour 0 "$@"; }
+
+# Waits until the window holds still over a second of the program's
+# frames (e2e_wait_frames): nothing moves, fades or is being revealed
+# letter by letter. $1 says what is awaited.
+e2e_wait_still() {
+  local end=$((SECONDS + e2e_patience))
+  e2e_shot
+  while :; do
+    mv "$work/shot.ppm" "$work/still.ppm"
+    e2e_wait_frames || fail "the program ended while the window was to hold still ($1)"
+    e2e_shot
+    cmp -s "$work/still.ppm" "$work/shot.ppm" && return 0
+    [ "$SECONDS" -lt "$end" ] || fail "the window never held still ($1)"
   done
-  fail "pixel $1,$2 is $colour, not $3${4:+ ($4)}"
 }
 
 e2e_close_window() { "$work/close_window" "$wid"; }
 
-# Waits up to 10 s for the program to end; sets status to its exit status.
+# Waits for the program to end; sets status to its exit status.
 e2e_stop() {
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
+  local end=$((SECONDS + e2e_patience))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$end" ] || fail "the program is still running"
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && fail "the program is still running"
   status=0
   wait "$pid" || status=$?
   pid=

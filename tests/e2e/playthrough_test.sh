@@ -40,16 +40,8 @@ near() {
     [ "${d#-}" -le "$3" ] || return 1
   done
 }
-# Waits up to 5 s for logical pixel (x, y) to come within TOL of RRGGBB.
-expect_near() {
-  local colour=
-  for _ in $(seq 25); do
-    colour=$(pixel_at "$1" "$2")
-    near "$colour" "$3" "$4" && return 0
-    sleep 0.2
-  done
-  fail "pixel $1,$2 is $colour, not near $3 ($5)"
-}
+# Waits for logical pixel (x, y) to come within TOL of RRGGBB.
+expect_near() { e2e_wait_colour "$4" "$(wx "$1")" "$(wx "$2")" "$3" "$5, at $1,$2"; }
 
 # The reader's click on the dialog box, left of where the characters stand
 # (a click on a character when the dialog is closed would select it).
@@ -58,6 +50,12 @@ DIALOG_X=100 DIALOG_Y=420
 ARROW_X=73 ARROW_Y=240
 arrow=$(image_pixel hud/dial_opt_left.png $ARROW_X $ARROW_Y)
 choice_open() { near "$(pixel_at $ARROW_X $ARROW_Y)" "$arrow" 24; }
+# Waits for the continue mark, which shows while a page waits for the
+# reader: no batch of the script is due, so a click pages on and Escape
+# opens the pause menu. A point inside its arrow:
+MARK_X=786 MARK_Y=461
+continue_mark=$(image_pixel hud/menu_all.png 50 467)
+expect_page_waits() { expect_near $MARK_X $MARK_Y "$continue_mark" 16 "the continue mark"; }
 # Clicks through the story, a click every 0.4 s, until the test command
 # holds; at most 120 clicks.
 page_until() {
@@ -82,19 +80,14 @@ in_order_since() {
 }
 # Picks option 1 or 2 of a choice of two: a step right shows the second,
 # a step left back the first, then a click in the middle marks it and one
-# more confirms it. A click while the question is still appearing only
-# completes it, so the question gets time to appear whole first (a letter a
-# frame at most, on a slow machine too).
+# more confirms it. A click while the question is still appearing, or just
+# after, only completes it: the clicks come once the question stands whole,
+# the window holding still over a second of frames.
 choose() {
-  sleep 3
+  e2e_wait_still "the question shown whole"
   click_at 700 240
-  sleep 0.4
-  if [ "$1" = 1 ]; then
-    click_at 100 240
-    sleep 0.4
-  fi
+  if [ "$1" = 1 ]; then click_at 100 240; fi
   click_at 400 240
-  sleep 0.4
   click_at 400 240
 }
 
@@ -114,8 +107,9 @@ e2e_wait_log "Odtwarzanie muzyki data/music/noc.ogg, 70 0.000000"
 page_until log_since 1 "Character: id: borys"
 ilka_coat=$(image_pixel characters/ilka.png 80 130)
 expect_near 270 260 "$ilka_coat" 16 "Ilka's coat"
-# Borys walks in to x 540; his coat is navy with brass buttons.
-sleep 3.6
+# Borys walks in to x 540 while the script waits, then the next page
+# waits for the reader; his coat is navy with brass buttons.
+expect_page_waits
 expect_near 540 350 "$(scaled "$(image_pixel characters/borys.png 80 220)" 128 255)" 16 \
   "Borys's coat under the dialog panel"
 
@@ -129,8 +123,9 @@ page_until log_since "$mark" "Odtwarzanie muzyki data/music/swit.ogg, 70 0.00000
 e2e_wait_log "Wczytano bg/swit.png" "$mark"
 page_until log_since "$mark" "Odtwarzanie dzwieku data/sound/syrena.ogg"
 
-# Dawn, at the ship's horn: save the game from the pause menu.
-sleep 2
+# Dawn, at the ship's horn: once Ilka waves and her page waits for the
+# reader, save the game from the pause menu.
+expect_page_waits
 e2e_key Escape
 expect_near 362 233 "$(image_pixel hud/menu_all.png 12 300)" 12 "the pause panel"
 click_at $SAVE_BUTTON_X $SAVE_BUTTON_Y
@@ -141,10 +136,8 @@ expect_near $FIELD_X $FIELD_Y "$(image_pixel hud/menu_all.png 376 60)" 12 "the f
 e2e_type swit
 e2e_wait_log "EBOX FNAME W:"
 click_at $ACTION_X $ACTION_Y
-for _ in $(seq 50); do
-  [ -s "$work/data/save/swit" ] && break
-  sleep 0.1
-done
+# The frame that takes the click writes the slot whole.
+e2e_wait_frames || fail "the program ended as the game was saved"
 [ -s "$work/data/save/swit" ] || fail "saving from the menu wrote no data/save/swit"
 # The slot holds the second way's variable: "droga" is 2.
 python3 - "$work/data/save/swit" <<'PY' || fail "the slot does not hold droga = 2"
@@ -168,7 +161,6 @@ sys.exit(0 if ints.get("droga") == 2 and ints.get("SAVE_curr_b") == 70 else 1)
 PY
 
 # On to the end: the last question, then "no, let it dawn".
-sleep 1
 page_until choice_open
 mark=$(e2e_log_mark)
 choose 2
@@ -180,22 +172,20 @@ page_until dialog_closed
 
 # A click on Ilka names her, a second starts her own script: she waves.
 click_at 400 250
-sleep 0.5
 click_at 400 250
 expect_near 448 190 "$(image_pixel characters/ilka.png 608 60)" 16 "Ilka's raised arm"
 page_until dialog_closed
 
 # The load menu lists both slots; load the one saved from the menu.
 e2e_key Escape
-sleep 0.8
+expect_near 362 233 "$(image_pixel hud/menu_all.png 12 300)" 12 "the pause panel"
 mark=$(e2e_log_mark)
 click_at $LOAD_BUTTON_X $LOAD_BUTTON_Y
 e2e_wait_log "Saves:" "$mark"
-sleep 0.3
+e2e_wait_log "	swit" "$mark"
 row=$(tail -n +"$mark" "$log" | sed -n '/^Saves:$/,$p' | grep -P '^\t' | grep -nxP '\tswit' | cut -d: -f1)
 [ -n "$row" ] || fail "the load menu does not list swit"
 click_at $LIST_X $((LIST_Y + (row - 1) * ROW_H))
-sleep 0.3
 mark=$(e2e_log_mark)
 click_at $ACTION_X $ACTION_Y
 e2e_wait_log "INFO: Database.load: Ilosc zmiennych liczbowych" "$mark"
@@ -206,7 +196,6 @@ in_order_since "$mark" "Character: id: ilka; name: Ilka; anim: wave; file: ;" \
 page_until log_since "$mark" "Odtwarzanie dzwieku data/sound/syrena.ogg"
 
 # To the end again, and this time back to the night, with the story's load.
-sleep 1
 page_until choice_open
 mark=$(e2e_log_mark)
 choose 1

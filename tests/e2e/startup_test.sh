@@ -16,8 +16,10 @@ e2e_int_store runs 41 >"$work/data/globals.bin"
 
 e2e_start whole
 e2e_wait_pixel 500 300 00C000 "the loading picture"
+# The start-up picture shows for a second: the black around it is read
+# from the screenshot in which the picture was seen.
 e2e_wait_pixel 250 200 FF00FF "the start-up picture"
-[ "$(e2e_pixel 50 50)" = 000000 ] || fail "the start-up picture does not stand on black"
+[ "$(e2e_shot_pixel 50 50)" = 000000 ] || fail "the start-up picture does not stand on black"
 e2e_wait_pixel 20 410 FFFFFF "the first page's text"
 e2e_wait_pixel 500 450 00407F "the dialog panel"
 e2e_wait_pixel 500 100 0080FF "the clear colour once the loading picture has faded"

@@ -9,13 +9,13 @@ e2e_begin "$@"
 printf '[dialog]\n1 0=str Hello\n1 1=stop\n' >"$work/data/npc/menu.ini"
 
 e2e_start alt-f4
-e2e_wait_pixel 500 100 0080FF "the clear colour"
-import -window "$wid" "$work/shot.png"
-size=$(identify -format '%wx%h' "$work/shot.png")
+# Once the loading picture has faded out to its end, one screenshot.
+e2e_wait_exact 500 100 0080FF "the clear colour"
+size=$(identify -format '%wx%h' "$work/shot.ppm")
 [ "$size" = 1000x600 ] || fail "window is $size, not 1000x600"
 for at in "0 0" "999 0"; do
   # shellcheck disable=SC2086
-  colour=$(e2e_pixel $at)
+  colour=$(e2e_shot_pixel $at)
   [ "$colour" = 0080FF ] || fail "pixel $at is $colour, not the clear colour (0, 128, 255)"
 done
 
@@ -26,8 +26,7 @@ xdotool mousemove --window "$wid" 400 200 click 3 click 2 click 4 click 5
 xdotool key a Escape space Return BackSpace Tab KP_Enter F4 Left shift+a ctrl+Escape
 xdotool type 'Hi there'
 xdotool mousemove --window "$wid" 500 300 click 1 click 4 click 5 click 1
-sleep 0.5
-kill -0 "$pid" 2>/dev/null || fail "the program died on input"
+e2e_wait_frames || fail "the program died on input"
 xdotool key alt+F4
 e2e_stop
 [ "$status" = 0 ] || fail "left Alt+F4 ended with status $status"
