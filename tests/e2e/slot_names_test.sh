@@ -70,7 +70,7 @@ e2e_wait_pixel 445 200 800000 "the pause panel"
 mark=$(e2e_log_mark)
 e2e_click 500 380 # the load button
 e2e_wait_pixel 650 200 008080 "the load menu's panel"
-log_has_line "Saves:" "$mark" || fail "the load menu listed no slots"
+e2e_wait_log "Saves:" "$mark"
 log_has_line "	$name" "$mark" || fail "the load menu did not list the slot"
 # The list's first row shows the six letters on the list's grey.
 e2e_wait_pixel 405 220 000000 "the sixth letter in the list"
