@@ -71,6 +71,12 @@ bool PngStart(png_structp png, png_infop info, FILE* file, png_uint_32& width, p
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
     png_set_user_limits(png, MAX_IMAGE_SIDE, MAX_IMAGE_SIDE);
+    // Only IHDR, PLTE, tRNS, IDAT and IEND make the pixels. libpng would
+    // allocate and clear the length that a text or other ancillary chunk
+    // claims before reading a byte of it (a gigabyte from a 57-byte file);
+    // skipped, a chunk is only read through, and one longer than the file
+    // ends at its end.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     png_set_expand(png);
     png_set_scale_16(png);
