@@ -226,6 +226,13 @@ TEST_F(ImageDecoding, BmpAndTgaStillDecode) {
     EXPECT_EQ(bmp.height, 3);
     EXPECT_EQ(Pixel(bmp.pixels, 0), "0,7,250,255");
     EXPECT_EQ(Pixel(bmp.pixels, 14), "140,7,236,255");
+    // A file that ends with the last row's pixels, without its padding, lacks
+    // nothing of the image.
+    std::string unpadded = EncodeBmp(5, 3, rgb);
+    unpadded.pop_back();
+    DecodedImage cut;
+    ASSERT_TRUE(Decode("unpadded.bmp", unpadded, cut));
+    EXPECT_EQ(cut.pixels, bmp.pixels);
 
     std::vector<unsigned char> rgba = {1, 2, 3, 4, 50, 60, 70, 80, 200, 210, 220, 230};
     WriteTga(dir.root + "/data/a.tga", 3, 1, rgba);
@@ -354,6 +361,13 @@ TEST_F(ImageDecoding, DamagedFilesAreRefused) {
     std::string png = SmallPng(), jpeg = EncodeJpeg(16, 8, Halves(false), false);
     std::string progressive = EncodeJpeg(16, 8, Halves(false), true);
     size_t idatEnd = PngChunk(png, "IEND");
+    std::string bmp =
+        EncodeBmp(5, 3, std::vector<unsigned char>(45, 0));  // rows of 15 bytes and 1 of padding
+    WriteTga(dir.root + "/data/a.tga", 3, 2, std::vector<unsigned char>(24, 0));
+    std::string tga = dir.read("a.tga");
+    // The headers of a 8192 x 8192 image and 100 bytes of its pixels.
+    std::string bigBmp = WithField(WithField(bmp, 18, 8192, 4), 22, 8192, 4) + std::string(52, '\0');
+    std::string bigTga = WithField(WithField(tga, 12, 8192, 2), 14, 8192, 2) + std::string(76, '\0');
     struct DamageCase {
         const char* name;
         std::string bytes;
@@ -373,7 +387,12 @@ TEST_F(ImageDecoding, DamagedFilesAreRefused) {
         {"progressive JPEG cut", Cut(progressive, progressive.size() * 2 / 3)},
         {"JPEG of width 0", ZeroWidthJpeg()},
         {"JPEG header only", Cut(jpeg, 3)},
-        {"BMP header only", Cut(EncodeBmp(5, 3, std::vector<unsigned char>(45, 0)), 26)},
+        {"BMP header only", Cut(bmp, 26)},
+        {"BMP cut in its last row", Cut(bmp, bmp.size() - 2)},
+        {"BMP claiming 8192 x 8192 in 154 bytes", bigBmp},
+        {"TGA cut in its last pixel", Cut(tga, tga.size() - 1)},
+        {"TGA claiming 8192 x 8192 in 118 bytes", bigTga},
+        {"run-length TGA claiming 8192 x 8192 in 118 bytes", WithField(bigTga, 2, 10, 1)},
     };
     for (const DamageCase& c : cases) {
         DecodedImage image;
