@@ -1,10 +1,13 @@
 // bench/image_bench.cpp
 // What decoding a picture of the logical screen's size costs, by format:
 // the work of an image's first load before its texture is made (no OpenGL).
+// And what a damaged 57-byte PNG costs whose one chunk claims a gigabyte.
 #include <SOIL/SOIL.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -72,5 +75,40 @@ void BM_DecodeTga(benchmark::State& state) {
     Decode(state, "a.tga", dir.read("a.tga"));
 }
 BENCHMARK(BM_DecodeTga)->Unit(benchmark::kMillisecond);
+
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(strlen(field)));
+    return 0;
+}
+
+// Refused, and how much the peak resident memory rose while it was: the
+// kernel's high-water mark is first set back to what is resident now.
+void BM_DecodeChunkClaimingAGigabyte(benchmark::State& state, const char* type) {
+    TempDataDir dir;
+    dir.write("damaged.png", PngWithChunkClaiming(type, 0x3FFFFFFF));
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long startKb = StatusKb("VmRSS:");
+    DecodedImage image;
+    for (auto _ : state) {
+        if (DecodeImage("data/damaged.png", image)) {
+            state.SkipWithError("decoded");
+            break;
+        }
+    }
+    state.counters["peak_growth_MB"] = (double)(StatusKb("VmHWM:") - startKb) / 1024;
+}
+BENCHMARK_CAPTURE(BM_DecodeChunkClaimingAGigabyte, tEXt, "tEXt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeChunkClaimingAGigabyte, zTXt, "zTXt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeChunkClaimingAGigabyte, iTXt, "iTXt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeChunkClaimingAGigabyte, pCAL, "pCAL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeChunkClaimingAGigabyte, sCAL, "sCAL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeChunkClaimingAGigabyte, sPLT, "sPLT")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeChunkClaimingAGigabyte, iCCP, "iCCP")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeChunkClaimingAGigabyte, eXIf, "eXIf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeChunkClaimingAGigabyte, hIST, "hIST")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeChunkClaimingAGigabyte, private, "prIv")->Unit(benchmark::kMillisecond);
 
 }  // namespace

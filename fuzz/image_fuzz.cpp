@@ -1,7 +1,9 @@
 // fuzz/image_fuzz.cpp
 // Any bytes as an image file: loading it through the cache gives a texture
 // of a sane size or texture 0, drawing it stays defined, and giving the one
-// reference back empties the cache.
+// reference back empties the cache. Run with a malloc limit just above the
+// largest image's pixels (scripts/fuzz), so that a decoder allocating what
+// a damaged field claims is a finding.
 #include <cstdint>
 #include <string>
 

@@ -20,7 +20,8 @@ namespace {
 
 enum ImageFormat { FORMAT_NONE, FORMAT_PNG, FORMAT_JPEG, FORMAT_BMP, FORMAT_TGA };
 
-const size_t HEADER_BYTES = 26;  // the most that telling the formats apart reads
+const size_t HEADER_BYTES = 30;         // the most that telling the formats apart reads
+const size_t SHORTEST_BMP_OR_TGA = 26;  // shorter files are taken for neither
 // A progressive JPEG may hold any number of scans, each a pass over the whole
 // image; real ones hold a few dozen at most.
 const int MAX_JPEG_SCANS = 500;
@@ -33,11 +34,29 @@ long long Le32Signed(const unsigned char* p) {
 }
 
 // SOIL's decoder allocates whatever size a BMP or TGA header claims, so the
-// size is checked here first, read as that decoder reads it.
-bool BmpFits(const unsigned char* h) {
-    if (Le32Signed(h + 14) == 12) return SideFits(Le16(h + 18)) && SideFits(Le16(h + 20));
-    long long height = Le32Signed(h + 22);  // negative for rows stored top first
-    return SideFits(Le32Signed(h + 18)) && SideFits(height < 0 ? -height : height);
+// size is checked here first, read as that decoder reads it. It also reads
+// a file cut short as if the rest were zeros: a hundred bytes claiming
+// 8192 x 8192 pixels gave a whole black image, after seconds and half a
+// gigabyte. So the file must be long enough for the pixels it claims.
+bool BmpFits(const unsigned char* h, long long fileSize) {
+    const long long headerSize = Le32Signed(h + 14);
+    long long width, height, bits;
+    if (headerSize == 12) {
+        width = Le16(h + 18);
+        height = Le16(h + 20);
+        bits = Le16(h + 24);
+    } else {
+        width = Le32Signed(h + 18);
+        height = Le32Signed(h + 22);  // negative for rows stored top first
+        if (height < 0) height = -height;
+        bits = Le16(h + 28);
+    }
+    if (!SideFits(width) || !SideFits(height)) return false;
+    // Uncompressed rows padded to four bytes, the only kind decoded; a
+    // palette, if any, lies between the header and them. The last row's
+    // padding may be missing: its pixels are all there.
+    const long long rowBytes = (width * bits + 31) / 32 * 4;
+    return fileSize >= 14 + headerSize + rowBytes * (height - 1) + (width * bits + 7) / 8;
 }
 
 // The fields that SOIL's decoder tests before it takes a file for a TGA.
@@ -49,13 +68,23 @@ bool IsTga(const unsigned char* h) {
     return colourMapType <= 1 && knownType && knownBits;
 }
 
-ImageFormat FormatOf(const unsigned char* h, size_t n) {
+bool TgaFits(const unsigned char* h, long long fileSize) {
+    const long long width = Le16(h + 12), height = Le16(h + 14), pixelBytes = h[16] / 8;
+    if (!SideFits(width) || !SideFits(height)) return false;
+    const bool runLength = h[2] >= 9;
+    // A run-length packet holds one pixel value for at most 128 pixels.
+    const long long leastPixelBytes =
+        runLength ? (width * height + 127) / 128 * (1 + pixelBytes) : width * height * pixelBytes;
+    return fileSize >= 18 + leastPixelBytes;
+}
+
+ImageFormat FormatOf(const unsigned char* h, size_t n, long long fileSize) {
     static const unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (n >= 8 && memcmp(h, PNG_SIGNATURE, 8) == 0) return FORMAT_PNG;
     if (n >= 3 && h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF) return FORMAT_JPEG;
-    if (n < HEADER_BYTES) return FORMAT_NONE;
-    if (h[0] == 'B' && h[1] == 'M') return BmpFits(h) ? FORMAT_BMP : FORMAT_NONE;
-    if (IsTga(h) && SideFits(Le16(h + 12)) && SideFits(Le16(h + 14))) return FORMAT_TGA;
+    if (n < SHORTEST_BMP_OR_TGA) return FORMAT_NONE;
+    if (h[0] == 'B' && h[1] == 'M') return BmpFits(h, fileSize) ? FORMAT_BMP : FORMAT_NONE;
+    if (IsTga(h) && TgaFits(h, fileSize)) return FORMAT_TGA;
     return FORMAT_NONE;
 }
 
@@ -71,6 +100,12 @@ bool PngStart(png_structp png, png_infop info, FILE* file, png_uint_32& width, p
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
     png_set_user_limits(png, MAX_IMAGE_SIDE, MAX_IMAGE_SIDE);
+    // Only IHDR, PLTE, tRNS, IDAT and IEND make the pixels. libpng would
+    // allocate and clear the length that a text or other ancillary chunk
+    // claims before reading a byte of it (a gigabyte from a 57-byte file);
+    // skipped, a chunk is only read through, and one longer than the file
+    // ends at its end.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     png_set_expand(png);
     png_set_scale_16(png);
@@ -201,9 +236,11 @@ bool DecodeImage(const std::string& path, DecodedImage& out) {
     if (!file) return false;
     unsigned char header[HEADER_BYTES] = {};
     size_t got = fread(header, 1, HEADER_BYTES, file);
+    fseek(file, 0, SEEK_END);
+    const long long fileSize = ftell(file);
     rewind(file);
     bool ok = false;
-    switch (FormatOf(header, got)) {
+    switch (FormatOf(header, got, fileSize)) {
     case FORMAT_PNG:
         ok = DecodePng(file, out);
         break;

@@ -2,7 +2,8 @@
 // Decodes an image file to RGBA pixels for the image cache. PNG and JPEG go
 // through libpng and libjpeg, which report a damaged file as an error instead
 // of aborting; BMP and TGA through SOIL's decoder, once their headers have
-// been checked. What a file is is told by its first bytes, not its name.
+// been checked against the file. What a file is is told by its first bytes,
+// not its name.
 #pragma once
 #include <string>
 #include <vector>

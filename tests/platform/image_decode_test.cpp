@@ -1,12 +1,16 @@
 // tests/platform/image_decode_test.cpp
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/Engine.h"
 #include "platform/Image.h"
+#include "support/ChildRun.h"
 #include "support/GlTest.h"
 #include "support/ImageCacheTest.h"
 #include "support/ImageFiles.h"
@@ -222,6 +226,13 @@ TEST_F(ImageDecoding, BmpAndTgaStillDecode) {
     EXPECT_EQ(bmp.height, 3);
     EXPECT_EQ(Pixel(bmp.pixels, 0), "0,7,250,255");
     EXPECT_EQ(Pixel(bmp.pixels, 14), "140,7,236,255");
+    // A file that ends with the last row's pixels, without its padding, lacks
+    // nothing of the image.
+    std::string unpadded = EncodeBmp(5, 3, rgb);
+    unpadded.pop_back();
+    DecodedImage cut;
+    ASSERT_TRUE(Decode("unpadded.bmp", unpadded, cut));
+    EXPECT_EQ(cut.pixels, bmp.pixels);
 
     std::vector<unsigned char> rgba = {1, 2, 3, 4, 50, 60, 70, 80, 200, 210, 220, 230};
     WriteTga(dir.root + "/data/a.tga", 3, 1, rgba);
@@ -350,6 +361,13 @@ TEST_F(ImageDecoding, DamagedFilesAreRefused) {
     std::string png = SmallPng(), jpeg = EncodeJpeg(16, 8, Halves(false), false);
     std::string progressive = EncodeJpeg(16, 8, Halves(false), true);
     size_t idatEnd = PngChunk(png, "IEND");
+    std::string bmp =
+        EncodeBmp(5, 3, std::vector<unsigned char>(45, 0));  // rows of 15 bytes and 1 of padding
+    WriteTga(dir.root + "/data/a.tga", 3, 2, std::vector<unsigned char>(24, 0));
+    std::string tga = dir.read("a.tga");
+    // The headers of a 8192 x 8192 image and 100 bytes of its pixels.
+    std::string bigBmp = WithField(WithField(bmp, 18, 8192, 4), 22, 8192, 4) + std::string(52, '\0');
+    std::string bigTga = WithField(WithField(tga, 12, 8192, 2), 14, 8192, 2) + std::string(76, '\0');
     struct DamageCase {
         const char* name;
         std::string bytes;
@@ -369,7 +387,12 @@ TEST_F(ImageDecoding, DamagedFilesAreRefused) {
         {"progressive JPEG cut", Cut(progressive, progressive.size() * 2 / 3)},
         {"JPEG of width 0", ZeroWidthJpeg()},
         {"JPEG header only", Cut(jpeg, 3)},
-        {"BMP header only", Cut(EncodeBmp(5, 3, std::vector<unsigned char>(45, 0)), 26)},
+        {"BMP header only", Cut(bmp, 26)},
+        {"BMP cut in its last row", Cut(bmp, bmp.size() - 2)},
+        {"BMP claiming 8192 x 8192 in 154 bytes", bigBmp},
+        {"TGA cut in its last pixel", Cut(tga, tga.size() - 1)},
+        {"TGA claiming 8192 x 8192 in 118 bytes", bigTga},
+        {"run-length TGA claiming 8192 x 8192 in 118 bytes", WithField(bigTga, 2, 10, 1)},
     };
     for (const DamageCase& c : cases) {
         DecodedImage image;
@@ -378,6 +401,74 @@ TEST_F(ImageDecoding, DamagedFilesAreRefused) {
         EXPECT_EQ(image.width, 0) << c.name;
         EXPECT_EQ(image.height, 0) << c.name;
         EXPECT_TRUE(image.pixels.empty()) << c.name;
+    }
+}
+
+const unsigned kGigabyte = 0x3FFFFFFF;
+
+// Every ancillary chunk that libpng knows, and one private chunk it does not.
+const char* const kAncillaryChunks[] = {"bKGD", "cHRM", "eXIf", "gAMA", "hIST", "iCCP", "iTXt",
+                                        "oFFs", "pCAL", "pHYs", "sBIT", "sCAL", "sPLT", "sRGB",
+                                        "tEXt", "tIME", "tRNS", "zTXt", "prIv"};
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// libpng would allocate and clear the claimed gigabyte before reading on.
+// Measured in a child of its own: the peak of this process may be high from
+// earlier tests; the child's growth is counted from what it holds at its start.
+TEST_F(ImageDecoding, ChunkLongerThanTheFileCostsNoMemory) {
+    std::string expected;
+    for (const char* type : kAncillaryChunks) {
+        std::string bytes = PngWithChunkClaiming(type, kGigabyte);
+        ASSERT_EQ(bytes.size(), 57u);
+        dir.write(std::string(type) + ".png", bytes);
+        expected += std::string(type) + " refused\n";
+    }
+    ChildRun run = RunInChild([] {
+        const long startKb = ResidentKb();
+        for (const char* type : kAncillaryChunks) {
+            DecodedImage image;
+            bool decoded = DecodeImage("data/" + std::string(type) + ".png", image);
+            printf("%s %s\n", type, decoded ? "decoded" : "refused");
+        }
+        rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        printf("%ld\n", usage.ru_maxrss - startKb);
+        return startKb > 0 ? 0 : 1;
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    size_t last = run.output.rfind('\n', run.output.size() - 2) + 1;
+    EXPECT_EQ(run.output.substr(0, last), expected);
+    EXPECT_LT(std::stol(run.output.substr(last)), 64 * 1024) << "kilobytes grown";
+}
+
+// The pixels of SmallPng: samples i * 41 % 256 in RGB, alpha 255.
+std::vector<unsigned char> SmallPngPixels() {
+    std::vector<unsigned char> rgba;
+    for (int i = 0; i < 48; i++) {
+        rgba.push_back((unsigned char)(i * 41 % 256));
+        if (i % 3 == 2) rgba.push_back(255);
+    }
+    return rgba;
+}
+
+TEST_F(ImageDecoding, RealMegabyteTextChunkStillLoads) {
+    const std::string text =
+        PngChunkBytes("tEXt", "Comment" + std::string(1, '\0') + std::string(1 << 20, 'x'));
+    for (const char* before : {"IDAT", "IEND"}) {
+        std::string png = SmallPng();
+        png.insert(PngChunk(png, before), text);
+        DecodedImage image;
+        ASSERT_TRUE(Decode("text.png", png, image)) << "before " << before;
+        EXPECT_EQ(image.width, 4) << "before " << before;
+        EXPECT_EQ(image.height, 4) << "before " << before;
+        EXPECT_EQ(image.pixels, SmallPngPixels()) << "before " << before;
     }
 }
 
@@ -475,6 +566,7 @@ TEST_F(DecodedImageInTheCache, DamagedImageGivesTextureZeroLikeAMissingOne) {
     const std::pair<const char*, std::string> cases[] = {
         {"corrupted.png", CorruptedStream()},
         {"huge-chunk.png", HugeChunk("zTXt", 0xB0000000)},
+        {"57-byte.png", PngWithChunkClaiming("tEXt", kGigabyte)},
         {"cut.png", Cut(SmallPng(), 40)},
         {"wide.png", WidePng(8193, 1)},
         {"cut.jpg", Cut(EncodeJpeg(16, 8, Halves(false), true), 300)},

@@ -206,6 +206,17 @@ std::string PngChunkBytes(const char* type, const std::string& data) {
     return chunk;
 }
 
+std::string PngWithChunkClaiming(const char* type, unsigned length) {
+    std::string header(13, '\0');  // compression, filter and interlacing 0
+    Put32(header, 0, 1);
+    Put32(header, 4, 1);
+    header[8] = 8;
+    header[9] = PNG_COLOR_TYPE_RGB;
+    std::string chunk = PngChunkBytes(type, "");
+    Put32(chunk, 0, length);
+    return "\x89PNG\r\n\x1a\n" + PngChunkBytes("IHDR", header) + chunk + PngChunkBytes("IEND", "");
+}
+
 size_t PngChunk(const std::string& png, const char* type) {
     for (size_t at = 8; at + 8 <= png.size(); at += 12 + Get32(png, at)) {
         if (png.compare(at + 4, 4, type) == 0) return at;

@@ -41,3 +41,6 @@ std::string PngChunkBytes(const char* type, const std::string& data);
 size_t PngChunk(const std::string& png, const char* type);
 // Writes the right CRC for the chunk starting at offset after its bytes changed.
 void FixPngCrc(std::string& png, size_t offset);
+// The signature, the IHDR of a 1 x 1 RGB image, a chunk of that type whose
+// length field says length though only its CRC follows, and IEND: 57 bytes.
+std::string PngWithChunkClaiming(const char* type, unsigned length);
