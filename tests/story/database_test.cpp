@@ -376,6 +376,8 @@ TEST(DatabaseFailures, HugeLengthsEndTheFileWithoutReservingMemory) {
 // Only allocations the size of the key fail: the file's bytes, twice as
 // many, and the other entries are read.
 TEST(DatabaseFailures, KeyThatCannotBeAllocatedFailsTheLoad) {
+    if (!kAllocationFailureWorks)
+        GTEST_SKIP() << "allocations cannot be made to fail under the address sanitizer";
     struct Case {
         bool integer;
         const char* line;

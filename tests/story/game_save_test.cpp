@@ -323,6 +323,8 @@ TEST_F(SavedGames, FailedLoadLeavesTheGameInProgressAsItWas) {
 // No memory for a key of the slot: the store's line, then the load's. Only
 // allocations the size of the key fail, not the slot's bytes.
 TEST_F(SavedGames, LoadThatRunsOutOfMemoryLeavesTheGameAsItWas) {
+    if (!kAllocationFailureWorks)
+        GTEST_SKIP() << "allocations cannot be made to fail under the address sanitizer";
     const size_t keySize = 1 << 20;
     h.dir.write("save/big", u32(2) + field("gold") + field(std::string(2 * keySize, 'x')) +
                                 field(std::string(keySize, 'k')) + field("v") + u32(0));

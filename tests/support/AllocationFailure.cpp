@@ -15,6 +15,7 @@ AllocationFailure::AllocationFailure(size_t from, size_t to) {
 
 AllocationFailure::~AllocationFailure() { failFrom = failTo = 0; }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Kept out of line, so that the compiler does not pair malloc and free
 // across them.
 __attribute__((noinline)) void* operator new(size_t size) {
@@ -24,3 +25,4 @@ __attribute__((noinline)) void* operator new(size_t size) {
 }
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
+#endif

@@ -6,6 +6,14 @@
 #pragma once
 #include <cstddef>
 
+// Under the address sanitizer operator new stays the sanitizer's, which
+// pairs it with its own delete in every library: nothing fails there.
+#if defined(__SANITIZE_ADDRESS__)
+inline const bool kAllocationFailureWorks = false;
+#else
+inline const bool kAllocationFailureWorks = true;
+#endif
+
 class AllocationFailure {
 public:
     AllocationFailure(size_t from, size_t to);  // sizes from <= n < to fail
