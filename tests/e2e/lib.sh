@@ -164,16 +164,9 @@ e2e_shot_pixel() {
 # The colour of window pixel (x, y) now, as RRGGBB.
 e2e_pixel() { e2e_shot "$1" "$2"; }
 
-# Whether colours RRGGBB $1 and $2 differ by at most e2e_fade_slack in
-# every channel: a fade may come to rest one step short of its end.
+# How far a waited-for colour may be from the one asked for, in every
+# channel: a fade may come to rest one step short of its end.
 e2e_fade_slack=3
-e2e_near() {
-  local i a b
-  for i in 0 2 4; do
-    a=$((16#${1:i:2})) b=$((16#${2:i:2}))
-    [ $((a > b ? a - b : b - a)) -le $e2e_fade_slack ] || return 1
-  done
-}
 
 # Takes screenshots until window pixel ($2, $3) is within $1 of colour $4
 # in every channel, and leaves that screenshot for e2e_shot_pixel: the
@@ -186,8 +179,8 @@ e2e_wait_colour() {
   fail "pixel $2,$3 is $colour, not $4${5:+ ($5)}"
 }
 
-# Waits for window pixel (x, y) to become RRGGBB (or near it, as e2e_near
-# says).
+# Waits for window pixel (x, y) to become RRGGBB (or within
+# e2e_fade_slack of it).
 e2e_wait_pixel() { e2e_wait_colour $e2e_fade_slack "$@"; }
 
 # Waits for window pixel (x, y) to become exactly RRGGBB: a fade that has
